@@ -1,0 +1,69 @@
+#ifndef GLIMMORA_RENDER_KALEIDOSCOPE_H
+#define GLIMMORA_RENDER_KALEIDOSCOPE_H
+
+#include "render/opengl.h"
+#include "render/mirror_state.h"
+
+struct TileField;
+
+// Bit of render's flags that asks for the reflected halves of the wedges.
+const unsigned int renderMirroredFlag = 0x10000;
+
+// The scene: one per GL window. Owns the mirror state, the tile field and the
+// frame-rate state, holds the user's settings and draws one frame per render.
+struct Kaleidoscope {
+    MirrorState mirror;
+    TileField* tileField;
+    int width;
+    int height;
+    MirrorState* ms;
+    bool drawMirrored;
+    float fps;
+    float timeSeconds;
+    float lastFpsTime;
+    int frameCount;
+    int targetFps;
+    int frameDelayMs;
+    bool mirrorsOff;
+    bool glowOff;
+    float wedgeAngle;
+    float nbrReflections;
+
+    // Needs a current GL context.
+    Kaleidoscope(int width, int height);
+    ~Kaleidoscope();
+    Kaleidoscope(const Kaleidoscope&) = delete;
+    Kaleidoscope& operator=(const Kaleidoscope&) = delete;
+
+    void reshape(int width, int height);
+    void render(unsigned int flags);
+    void update();
+    void toggleMirrors();
+    void toggleGlow();
+    void handleKey(int keyCode);
+
+    // Mirror geometry and wedges.
+    void updateMirrorState(MirrorState* state, float angle);
+    void drawWedges(MirrorState* state, bool withLogo);
+
+    // Glow pass.
+    void captureGlow(MirrorState* state);
+    void drawGlowLayers(int layerCount, float insetStep);
+
+    // Frame clock.
+    void startClock();
+    void tickClock();
+
+    void saveSnapshot();
+
+private:
+    void applyProjection(int width, int height);
+    void setUpGlow();
+};
+
+// Whether the driver offers what the glow needs; set by every construction.
+extern bool glowSupported;
+// The 128 x 128 texture the glow captures into.
+extern GLuint glowTexture;
+
+#endif
