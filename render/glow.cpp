@@ -1,0 +1,80 @@
+// The glow: the figure drawn small into a corner of the back buffer, copied
+// into a luminance texture, and added back over the frame as twelve ever more
+// zoomed and fainter screen-filling layers.
+#include <algorithm>
+
+#include "render/kaleidoscope.h"
+#include "render/overlay2d.h"
+
+namespace {
+
+const int glowSize = 128;
+
+// The part of the 128 x 128 texture that the last capture filled: all of it,
+// unless the window is smaller than the capture in either direction.
+float capturedS = 1;
+float capturedT = 1;
+
+void copyCapture(int captureWidth, int captureHeight) {
+    if (captureWidth == glowSize && captureHeight == glowSize) {
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, glowSize, glowSize, 0);
+        return;
+    }
+    // Read only what lies inside the window.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, glowSize, glowSize, 0, GL_LUMINANCE,
+                 GL_UNSIGNED_BYTE, nullptr);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, captureWidth, captureHeight);
+}
+
+}  // namespace
+
+void Kaleidoscope::captureGlow(MirrorState* state) {
+    const int captureWidth = std::min(glowSize, width);
+    const int captureHeight = std::min(glowSize, height);
+    if (captureWidth <= 0 || captureHeight <= 0) return;
+
+    glViewport(0, 0, captureWidth, captureHeight);
+    drawWedges(state, false);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    copyCapture(captureWidth, captureHeight);
+    capturedS = static_cast<float>(captureWidth) / glowSize;
+    capturedT = static_cast<float>(captureHeight) / glowSize;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, width, height);
+}
+
+void Kaleidoscope::drawGlowLayers(int layerCount, float insetStep) {
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    beginOverlay2D();
+
+    const float alphaStep = 0.075f / layerCount;
+    float s = 0;
+    float alpha = 0.075f;
+    glBegin(GL_QUADS);
+    for (int layer = 0; layer < layerCount; ++layer) {
+        const float near = s;
+        const float far = 1 - s;
+        glColor4f(1, 1, 1, alpha);
+        glTexCoord2f(near * capturedS, far * capturedT);
+        glVertex2f(0, 0);
+        glTexCoord2f(near * capturedS, near * capturedT);
+        glVertex2f(0, 480);
+        glTexCoord2f(far * capturedS, near * capturedT);
+        glVertex2f(640, 480);
+        glTexCoord2f(far * capturedS, far * capturedT);
+        glVertex2f(640, 0);
+        s += insetStep;
+        alpha -= alphaStep;
+    }
+    glEnd();
+
+    endOverlay2D();
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}

@@ -1,0 +1,123 @@
+#include "render/kaleidoscope.h"
+
+#include <cstring>
+#include <new>
+
+#include "pattern/random.h"
+#include "pattern/tile_field.h"
+#include "render/frame_clock.h"
+
+bool glowSupported = false;
+GLuint glowTexture = 0;
+
+namespace {
+
+const int glowTextureSize = 128;
+
+bool driverOffersGlow() {
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    if (!extensions) return false;
+    return std::strstr(extensions, "GL_EXT_compiled_vertex_array") != nullptr &&
+           std::strstr(extensions, "GL_ARB_multitexture") != nullptr;
+}
+
+// Only 256 seeds ever occur: the calendar second modulo 256.
+void seedFromCalendar() {
+    int64_t seconds = timeSource.calendarSeconds();
+    seedRandom(static_cast<unsigned int>(static_cast<int>(seconds % 256)));
+    nextRandom();
+}
+
+}  // namespace
+
+Kaleidoscope::Kaleidoscope(int width_, int height_) : tileField(nullptr) {
+    seedFromCalendar();
+
+    width = width_;
+    height = height_;
+    targetFps = 30;
+    frameDelayMs = 41;
+    mirrorsOff = false;
+    glowOff = false;
+    nbrReflections = 10;
+    wedgeAngle = 36;
+    ms = &mirror;
+    updateMirrorState(ms, 36);
+    applyProjection(width, height);
+
+    drawMirrored = true;
+    fps = 10;
+    frameCount = 0;
+    lastFpsTime = 0;
+    timeSeconds = 0;
+    startClock();
+
+    tileField = new (std::nothrow) TileField(this);
+    if (tileField) tileField->setup();
+
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    setUpGlow();
+}
+
+Kaleidoscope::~Kaleidoscope() { delete tileField; }
+
+void Kaleidoscope::setUpGlow() {
+    glowSupported = driverOffersGlow();
+    if (!glowSupported) return;
+    // GL copies the zero image in; nothing of ours needs to stay allocated.
+    static const unsigned char zeroImage[glowTextureSize * glowTextureSize * 4] = {};
+    glGenTextures(1, &glowTexture);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, glowTextureSize, glowTextureSize, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, zeroImage);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void Kaleidoscope::reshape(int width_, int height_) {
+    // A window squashed to nothing keeps the last good size and projection.
+    if (width_ <= 0 || height_ <= 0) return;
+    width = width_;
+    height = height_;
+    applyProjection(width, height);
+}
+
+void Kaleidoscope::applyProjection(int viewWidth, int viewHeight) {
+    if (viewWidth <= 0 || viewHeight <= 0) return;
+    glViewport(0, 0, viewWidth, viewHeight);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(90.0, static_cast<double>(viewWidth) / static_cast<double>(viewHeight), 1.0,
+                   20.0);
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void Kaleidoscope::render(unsigned int flags) {
+    drawMirrored = (flags & renderMirroredFlag) != 0 && !mirrorsOff;
+
+    glDrawBuffer(GL_BACK);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+
+    update();
+    updateMirrorState(ms, wedgeAngle);
+
+    const bool glowRuns = glowSupported && !glowOff;
+    if (glowRuns) captureGlow(ms);
+    drawWedges(ms, true);
+    if (glowRuns) drawGlowLayers(12, 0.02f);
+    glFlush();
+}
+
+void Kaleidoscope::update() {
+    tickClock();
+    if (tileField) tileField->update();
+}
+
+void Kaleidoscope::toggleMirrors() { mirrorsOff = !mirrorsOff; }
+
+void Kaleidoscope::toggleGlow() { glowOff = !glowOff; }

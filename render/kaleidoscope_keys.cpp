@@ -1,0 +1,74 @@
+// The scene's keys: reflection count, mirrors, glow and a quick pattern change.
+// wedgeAngle * nbrReflections stays 360 up to float rounding; below 12
+// reflections the count moves in steps of 0.1, above 12 the wedge angle moves
+// in steps of 0.14285 degrees and the count follows.
+#include "pattern/tile_field.h"
+#include "render/kaleidoscope.h"
+
+namespace {
+
+const float countStep = 0.1f;
+const float angleStep = 0.14285f;
+
+void fewerReflections(float& count, float& angle) {
+    if (count > 12) {
+        angle = angle + angleStep;
+        count = 360 / angle;
+        if (count < 12) {
+            count = 12;
+            angle = 30;
+        }
+    } else {
+        count = count - countStep;
+        if (count < 4) count = 4;
+        angle = 360 / count;
+    }
+}
+
+void moreReflections(float& count, float& angle) {
+    if (count < 12) {
+        count = count + countStep;
+        if (count > 12) count = 12;
+        angle = 360 / count;
+    } else {
+        angle = angle - angleStep;
+        count = 360 / angle;
+        if (count > 60) {
+            count = 60;
+            angle = 6;
+        }
+    }
+}
+
+}  // namespace
+
+void Kaleidoscope::handleKey(int keyCode) {
+    switch (keyCode) {
+        case VK_LEFT:
+            fewerReflections(nbrReflections, wedgeAngle);
+            break;
+        case VK_RIGHT:
+            moreReflections(nbrReflections, wedgeAngle);
+            break;
+        case VK_UP:
+        case 'S':
+            toggleGlow();
+            break;
+        case VK_DOWN:
+            if (tileField) {
+                tileField->startTransition(0.5f);
+                tileField->resetTiles();
+            }
+            break;
+        case 'M':
+            toggleMirrors();
+            break;
+        default:
+            if (keyCode >= '1' && keyCode <= '8') {
+                // The digits give the odd counts 5, 7, ..., 19.
+                nbrReflections = static_cast<float>(2 * keyCode - 93);
+                wedgeAngle = 360 / nbrReflections;
+            }
+            break;
+    }
+}
