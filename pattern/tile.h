@@ -1,6 +1,7 @@
 #ifndef GLIMMORA_PATTERN_TILE_H
 #define GLIMMORA_PATTERN_TILE_H
 
+#include "assets/mask_image.h"
 #include "pattern/vec3.h"
 
 struct Colour4 {
@@ -34,6 +35,20 @@ struct Tile {
     void respawn();
     void update();
     void draw();
+    // Texture coordinates of this tile's disc in the strip; all 0 for a strip
+    // without a size (a mask that failed to load).
+    void fitDiscTexture(const MaskImage* strip);
 };
+
+// A hue, saturation or value moved into [0, 1] by at most one step each way:
+// -0.3 becomes 0.7 but -1.4 only -0.4.
+float wrapOnce(float value);
+// The disc a noise sample picks: truncated, remainder with the sign of the
+// dividend, so -7 .. 7; a negative disc d shows disc d + 8 of the strip.
+int discFromNoise(float noise, int discCount);
+// Degrees turned over a life, at least two full turns.
+float lifeSpin(float noise, float spinSpread);
+// 1 at birth, four times over a life; scales the opacity pulse.
+float tilePulse(float phase);
 
 #endif

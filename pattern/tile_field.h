@@ -51,6 +51,9 @@ struct TileField {
     void endDraw();
 };
 
+// Yellow (1) to blue (0) blend of the logo banner, one cycle in about 63 s.
+float logoFade(float timeSeconds);
+
 // The field most recently created; the tiles reach their field through it.
 extern TileField* currentTileField;
 
