@@ -56,16 +56,16 @@ void Kaleidoscope::drawGlowLayers(int layerCount, float insetStep) {
     float alpha = 0.075f;
     glBegin(GL_QUADS);
     for (int layer = 0; layer < layerCount; ++layer) {
-        const float near = s;
-        const float far = 1 - s;
+        const float low = s;
+        const float high = 1 - s;
         glColor4f(1, 1, 1, alpha);
-        glTexCoord2f(near * capturedS, far * capturedT);
+        glTexCoord2f(low * capturedS, high * capturedT);
         glVertex2f(0, 0);
-        glTexCoord2f(near * capturedS, near * capturedT);
+        glTexCoord2f(low * capturedS, low * capturedT);
         glVertex2f(0, 480);
-        glTexCoord2f(far * capturedS, near * capturedT);
+        glTexCoord2f(high * capturedS, low * capturedT);
         glVertex2f(640, 480);
-        glTexCoord2f(far * capturedS, far * capturedT);
+        glTexCoord2f(high * capturedS, high * capturedT);
         glVertex2f(640, 0);
         s += insetStep;
         alpha -= alphaStep;
