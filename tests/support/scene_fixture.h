@@ -1,0 +1,29 @@
+#ifndef GLIMMORA_TESTS_SCENE_FIXTURE_H
+#define GLIMMORA_TESTS_SCENE_FIXTURE_H
+
+#include <memory>
+
+#include "render/kaleidoscope.h"
+#include "support/headless_gl.h"
+#include "support/manual_clock.h"
+
+// A real scene in a headless GL context, on a manual clock with a fixed seed,
+// so the same frames come out every run.
+struct SceneFixture {
+    ManualClockScope clock;
+    HeadlessGl gl;
+    std::unique_ptr<Kaleidoscope> scene;
+
+    SceneFixture(int width, int height, int64_t seedSeconds = 7)
+        : clock(seedSeconds), gl(width, height) {
+        if (gl.ok()) scene.reset(new Kaleidoscope(width, height));
+    }
+
+    // Renders the frame at the given time, as the frame driver would.
+    void renderAt(double seconds, unsigned int flags = renderMirroredFlag) {
+        ManualClock::setSeconds(seconds);
+        scene->render(flags);
+    }
+};
+
+#endif

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/scene_fixture.h"
+
+namespace {
+
+struct LayerVertex {
+    float x, y;
+    float alpha;
+    float s, t;
+};
+
+// The layer quads as GL receives them: window position, colour alpha and
+// texture coordinates, through feedback mode.
+std::vector<std::vector<LayerVertex>> feedbackLayers(Kaleidoscope& scene) {
+    std::vector<GLfloat> buffer(1 << 16);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    scene.drawGlowLayers(12, 0.02f);
+    const GLint used = glRenderMode(GL_RENDER);
+    std::vector<std::vector<LayerVertex>> polygons;
+    for (GLint i = 0; i < used;) {
+        EXPECT_EQ(static_cast<GLint>(buffer[i]), GL_POLYGON_TOKEN);
+        const GLint count = static_cast<GLint>(buffer[i + 1]);
+        i += 2;
+        std::vector<LayerVertex> polygon;
+        for (GLint v = 0; v < count; ++v, i += 11) {
+            // x y z, r g b a, s t r q
+            polygon.push_back({buffer[i], buffer[i + 1], buffer[i + 6], buffer[i + 7],
+                               buffer[i + 8]});
+        }
+        polygons.push_back(polygon);
+    }
+    return polygons;
+}
+
+GLint boundTexture() {
+    GLint name = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
+    return name;
+}
+
+std::vector<unsigned char> glowImage() {
+    std::vector<unsigned char> image(128 * 128);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, image.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return image;
+}
+
+}  // namespace
+
+TEST(Glow, MesaOffersTheExtensionsTheGlowNeeds) {
+    SceneFixture fixture(64, 64);
+    ASSERT_TRUE(fixture.gl.ok());
+    EXPECT_TRUE(glowSupported);
+    EXPECT_NE(glowTexture, 0u);
+}
+
+TEST(Glow, LayersZoomInAndFadeOut) {
+    SceneFixture fixture(640, 480);
+    ASSERT_TRUE(fixture.gl.ok());
+    auto layers = feedbackLayers(*fixture.scene);
+    ASSERT_EQ(layers.size(), 12u);
+    for (size_t k = 0; k < layers.size(); ++k) {
+        ASSERT_EQ(layers[k].size(), 4u);
+        const float inset = 0.02f * k;
+        const float alpha = 0.075f - 0.00625f * k;
+        for (const LayerVertex& v : layers[k]) {
+            EXPECT_NEAR(v.alpha, alpha, 1e-6) << "layer " << k;
+            // Screen corners map onto the inset square of the texture.
+            const bool right = v.x > 320;
+            const bool top = v.y > 240;  // window y grows upwards
+            EXPECT_NEAR(v.s, right ? 1 - inset : inset, 1e-5) << "layer " << k;
+            EXPECT_NEAR(v.t, top ? 1 - inset : inset, 1e-5) << "layer " << k;
+        }
+    }
+    const LayerVertex& last = layers[11][0];
+    EXPECT_NEAR(last.alpha, 0.00625f, 1e-6);
+    float lowest = 1, highest = 0;
+    for (const LayerVertex& v : layers[11]) {
+        lowest = std::min(lowest, v.s);
+        highest = std::max(highest, v.s);
+    }
+    EXPECT_NEAR(lowest, 0.22f, 1e-5);
+    EXPECT_NEAR(highest, 0.78f, 1e-5);
+}
+
+TEST(Glow, LayersLeaveTheStateTheOverlayExpects) {
+    SceneFixture fixture(64, 64);
+    ASSERT_TRUE(fixture.gl.ok());
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    GLfloat projection[16], modelview[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+
+    fixture.scene->drawGlowLayers(12, 0.02f);
+
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_EQ(boundTexture(), 0);
+    GLfloat projectionAfter[16], modelviewAfter[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
+    glGetFloatv(GL_MODELVIEW_MATRIX, modelviewAfter);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(projectionAfter[i], projection[i]);
+        EXPECT_EQ(modelviewAfter[i], modelview[i]);
+    }
+    GLint mode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &mode);
+    EXPECT_EQ(mode, GL_MODELVIEW);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(Glow, CaptureHoldsTheFigureAndLayersBrightenTheFrame) {
+    SceneFixture fixture(160, 120);
+    ASSERT_TRUE(fixture.gl.ok());
+    Kaleidoscope& scene = *fixture.scene;
+    scene.glowOff = true;
+    fixture.renderAt(5.0);
+    std::vector<unsigned char> plain = fixture.gl.readPixels();
+
+    // Same seed, same clock, glow on.
+    SceneFixture glowing(160, 120);
+    glowing.renderAt(5.0);
+    std::vector<unsigned char> lit = glowing.gl.readPixels();
+    std::vector<unsigned char> captured = glowImage();
+
+    long brighter = 0;
+    for (size_t i = 0; i < lit.size(); ++i) {
+        // Layers only add light on top of the finished picture.
+        ASSERT_GE(lit[i] + 1, plain[i]) << "byte " << i;
+        if (lit[i] > plain[i] + 2) ++brighter;
+    }
+    EXPECT_GT(brighter, 0);
+    long litTexels = 0;
+    for (unsigned char texel : captured) litTexels += texel > 8;
+    EXPECT_GT(litTexels, 100);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST(Glow, SwitchedOffLeavesTheTextureUntouched) {
+    SceneFixture fixture(160, 120);
+    ASSERT_TRUE(fixture.gl.ok());
+    std::vector<unsigned char> marker(128 * 128, 77);
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 128, 128, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                 marker.data());
+    fixture.scene->glowOff = true;
+    fixture.renderAt(2.0);
+    fixture.renderAt(2.5);
+    EXPECT_EQ(glowImage(), marker);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 160);
+    EXPECT_EQ(viewport[3], 120);
+}
+
+TEST(Glow, WindowSmallerThanTheCaptureRaisesNoError) {
+    const int sizes[][2] = {{64, 48}, {200, 40}, {40, 200}, {1, 1}};
+    for (const auto& size : sizes) {
+        SceneFixture fixture(size[0], size[1]);
+        ASSERT_TRUE(fixture.gl.ok());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        fixture.renderAt(3.0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << size[0] << "x" << size[1];
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], size[0]);
+        EXPECT_EQ(viewport[3], size[1]);
+    }
+}

@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "support/scene_fixture.h"
+
+namespace {
+
+using Image = std::vector<unsigned char>;
+
+// Mean absolute difference between the image and itself turned by `degrees`
+// about its centre, over the pixels of a ring that avoids the very centre,
+// the corners (which turn out of the picture) and the logo banner in the
+// lower right.
+double rotationMismatch(const Image& image, int size, double degrees) {
+    const double radians = degrees * M_PI / 180.0;
+    const double centre = (size - 1) / 2.0;
+    double total = 0;
+    long samples = 0;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const double dx = x - centre, dy = y - centre;
+            const double radius = std::sqrt(dx * dx + dy * dy);
+            if (radius < 0.08 * size || radius > 0.45 * size) continue;
+            const int sx = static_cast<int>(std::lround(centre + dx * std::cos(radians) -
+                                                        dy * std::sin(radians)));
+            const int sy = static_cast<int>(std::lround(centre + dx * std::sin(radians) +
+                                                        dy * std::cos(radians)));
+            // Rows are bottom first; the banner sits right of centre, low down.
+            const bool inBanner = [&](int px, int py) {
+                return px > 0.55 * size && py < 0.25 * size;
+            }(x, y) || (sx > 0.55 * size && sy < 0.25 * size);
+            if (inBanner) continue;
+            for (int c = 0; c < 3; ++c) {
+                total += std::abs(image[(y * size + x) * 3 + c] - image[(sy * size + sx) * 3 + c]);
+                ++samples;
+            }
+        }
+    }
+    return total / samples;
+}
+
+double brightness(const Image& image) {
+    double sum = 0;
+    for (unsigned char value : image) sum += value;
+    return sum / image.size();
+}
+
+Image renderFrame(int size, float reflections, bool mirrors, double seconds) {
+    SceneFixture fixture(size, size);
+    if (!fixture.gl.ok()) return {};
+    Kaleidoscope& scene = *fixture.scene;
+    scene.glowOff = true;
+    scene.mirrorsOff = !mirrors;
+    scene.nbrReflections = reflections;
+    scene.wedgeAngle = 360.0f / reflections;
+    fixture.renderAt(seconds);
+    return fixture.gl.readPixels();
+}
+
+}  // namespace
+
+TEST(SceneFrame, TenMirroredReflectionsRepeatEveryTwoWedges) {
+    const int size = 256;
+    Image symmetric = renderFrame(size, 10, true, 12.5);
+    ASSERT_FALSE(symmetric.empty());
+    ASSERT_GT(brightness(symmetric), 5) << "the frame shows no pattern";
+    const double turned = rotationMismatch(symmetric, size, 72);
+    const double unturned = rotationMismatch(symmetric, size, 0);
+    EXPECT_LT(unturned, 0.01);
+    EXPECT_LT(turned, 3.0);
+
+    Image partial = renderFrame(size, 10.3f, true, 12.5);
+    Image unmirrored = renderFrame(size, 10, false, 12.5);
+    EXPECT_GT(rotationMismatch(partial, size, 72), 2 * turned + 2);
+    EXPECT_GT(rotationMismatch(unmirrored, size, 72), 2 * turned + 2);
+}
+
+TEST(SceneFrame, SameSeedAndClockGiveTheSameFrame) {
+    Image first = renderFrame(96, 10, true, 7.25);
+    Image second = renderFrame(96, 10, true, 7.25);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+    Image later = renderFrame(96, 10, true, 9.0);
+    EXPECT_NE(first, later);
+}
+
+TEST(SceneFrame, NewSceneStartsFromItsInitialState) {
+    SceneFixture fixture(100, 50);
+    ASSERT_TRUE(fixture.gl.ok());
+    const Kaleidoscope& scene = *fixture.scene;
+    EXPECT_EQ(scene.width, 100);
+    EXPECT_EQ(scene.height, 50);
+    EXPECT_EQ(scene.frameDelayMs, 41);
+    EXPECT_EQ(scene.targetFps, 30);
+    EXPECT_EQ(scene.nbrReflections, 10);
+    EXPECT_EQ(scene.wedgeAngle, 36);
+    EXPECT_FALSE(scene.mirrorsOff);
+    EXPECT_FALSE(scene.glowOff);
+    EXPECT_TRUE(scene.drawMirrored);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 100);
+    EXPECT_EQ(viewport[3], 50);
+}
+
+TEST(SceneFrame, OnlyBitSixteenAsksForReflectedHalves) {
+    SceneFixture fixture(32, 32);
+    ASSERT_TRUE(fixture.gl.ok());
+    Kaleidoscope& scene = *fixture.scene;
+    const struct {
+        unsigned int flags;
+        bool mirrorsOff;
+        bool drawn;
+    } cases[] = {{0, false, false}, {1, false, false}, {renderMirroredFlag, false, true},
+                 {renderMirroredFlag, true, false}, {0xffffffffu, false, true}};
+    for (const auto& c : cases) {
+        scene.mirrorsOff = c.mirrorsOff;
+        scene.render(c.flags);
+        EXPECT_EQ(scene.drawMirrored, c.drawn) << std::hex << c.flags;
+    }
+}
+
+TEST(SceneFrame, EveryFrameStartsFromACleanBuffer) {
+    SceneFixture fixture(64, 64);
+    ASSERT_TRUE(fixture.gl.ok());
+    Kaleidoscope& scene = *fixture.scene;
+    scene.glowOff = true;
+    scene.mirrorsOff = true;
+    fixture.renderAt(4.0);
+    Image once = fixture.gl.readPixels();
+    // Paint the buffer, then draw the same frame again: nothing shows through.
+    glClearColor(0.9f, 0.2f, 0.4f, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+    fixture.renderAt(4.0);
+    EXPECT_EQ(fixture.gl.readPixels(), once);
+}
+
+TEST(SceneFrame, ReshapeToNothingKeepsTheLastGoodProjection) {
+    SceneFixture fixture(80, 60);
+    ASSERT_TRUE(fixture.gl.ok());
+    Kaleidoscope& scene = *fixture.scene;
+    scene.reshape(40, 30);
+    GLfloat good[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, good);
+    scene.reshape(40, 0);
+    scene.reshape(0, 30);
+    GLfloat after[16];
+    glGetFloatv(GL_PROJECTION_MATRIX, after);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(after[i], good[i]);
+        EXPECT_TRUE(std::isfinite(after[i]));
+    }
+    EXPECT_EQ(scene.width, 40);
+    EXPECT_EQ(scene.height, 30);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "pattern/tile_field.h"
+#include "support/scene_fixture.h"
+
+namespace {
+
+struct CopyCount {
+    int direct = 0;    // polygons that keep their counter-clockwise winding
+    int mirrored = 0;  // polygons whose winding the mirror reversed
+};
+
+// Counts the tile polygons drawWedges sends through GL, by the winding they
+// have on screen, using feedback mode (which records what survives clipping).
+CopyCount countCopies(Kaleidoscope& scene, MirrorState* state) {
+    std::vector<GLfloat> buffer(1 << 20);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    scene.drawWedges(state, false);
+    const GLint used = glRenderMode(GL_RENDER);
+    CopyCount count;
+    for (GLint i = 0; i < used;) {
+        const GLint token = static_cast<GLint>(buffer[i++]);
+        if (token != GL_POLYGON_TOKEN) {
+            ADD_FAILURE() << "unexpected feedback token " << token;
+            break;
+        }
+        const GLint vertices = static_cast<GLint>(buffer[i++]);
+        double area = 0;
+        for (GLint v = 0; v < vertices; ++v) {
+            const GLfloat* a = &buffer[i + 2 * v];
+            const GLfloat* b = &buffer[i + 2 * ((v + 1) % vertices)];
+            area += a[0] * b[1] - b[0] * a[1];
+        }
+        i += 2 * vertices;
+        (area > 0 ? count.direct : count.mirrored) += 1;
+    }
+    return count;
+}
+
+// A projection wide enough that no tile of any copy leaves the view, and
+// planes that keep everything, so each copy shows all its tiles.
+void seeEverything(MirrorState& state) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-100, 100, -100, 100, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    const double keepAll[4] = {0, 0, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        state.plane0[i] = state.plane1[i] = keepAll[i];
+        state.partialPlane0[i] = state.partialPlane1[i] = keepAll[i];
+    }
+}
+
+}  // namespace
+
+class WedgesTest : public ::testing::Test {
+protected:
+    SceneFixture fixture{64, 64};
+    Kaleidoscope& scene() { return *fixture.scene; }
+
+    MirrorState stateFor(float reflections) {
+        MirrorState state{};
+        scene().nbrReflections = reflections;
+        scene().updateMirrorState(&state, 360.0f / reflections);
+        return state;
+    }
+};
+
+TEST_F(WedgesTest, NineWedgesWithMirrorsDrawFourDirectAndFiveMirroredCopies) {
+    ASSERT_TRUE(fixture.gl.ok());
+    MirrorState state = stateFor(9);
+    ASSERT_EQ(state.nbrRef, 9);
+    seeEverything(state);
+    scene().drawMirrored = true;
+    CopyCount count = countCopies(scene(), &state);
+    EXPECT_EQ(count.direct, 4 * tileCount);
+    EXPECT_EQ(count.mirrored, 5 * tileCount);
+}
+
+TEST_F(WedgesTest, PartialCountDrawsOneCopyPerWedge) {
+    ASSERT_TRUE(fixture.gl.ok());
+    MirrorState state = stateFor(10.3f);
+    ASSERT_EQ(state.nbrRef, 11);
+    seeEverything(state);
+    scene().drawMirrored = true;
+    CopyCount count = countCopies(scene(), &state);
+    EXPECT_EQ(count.direct, 5 * tileCount);
+    EXPECT_EQ(count.mirrored, 6 * tileCount);
+}
+
+TEST_F(WedgesTest, MirrorsOffDrawOneUnclippedCopy) {
+    ASSERT_TRUE(fixture.gl.ok());
+    MirrorState state = stateFor(10);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-100, 100, -100, 100, -100, 100);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    scene().drawMirrored = false;
+    // The real planes stay: were they enabled, most tiles would be cut away.
+    CopyCount count = countCopies(scene(), &state);
+    EXPECT_EQ(count.direct, tileCount);
+    EXPECT_EQ(count.mirrored, 0);
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+}
+
+TEST_F(WedgesTest, LeavesMatrixFrontFaceAndClipPlanesAsBefore) {
+    ASSERT_TRUE(fixture.gl.ok());
+    MirrorState state = stateFor(10.3f);
+    scene().drawMirrored = true;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslatef(1, 2, 3);
+    GLfloat before[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, before);
+    GLint depthBefore = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+
+    scene().drawWedges(&state, true);
+
+    GLfloat after[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, after);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;
+    GLint depthAfter = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
+    EXPECT_EQ(depthAfter, depthBefore);
+    GLint frontFace = 0;
+    glGetIntegerv(GL_FRONT_FACE, &frontFace);
+    EXPECT_EQ(frontFace, GL_CCW);
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
+    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE1));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(WedgesTest, NoWedgeCountDrawsNoCopy) {
+    ASSERT_TRUE(fixture.gl.ok());
+    MirrorState state{};
+    scene().updateMirrorState(&state, 0.0f);
+    seeEverything(state);
+    scene().drawMirrored = true;
+    CopyCount count = countCopies(scene(), &state);
+    EXPECT_EQ(count.direct + count.mirrored, 0);
+}
