@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs everything Glimmora needs to build, run and test on Debian 12:
+# compilers, the libraries, Mesa, an X server with xdotool for the end-to-end
+# tests, the overlay font, and the mingw-w64 and Wine tool chain for the
+# Windows executable. Run as root.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config clang libclang-rt-14-dev valgrind
+    libsdl2-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+    libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
+    libx11-dev libxss-dev
+    libgtest-dev googletest
+    fonts-comic-neue fonts-dejavu-core
+    xvfb xauth xdotool x11-utils openbox imagemagick
+    g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+        missing+=("$package")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}"
