@@ -27,7 +27,8 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} "-DRESOURCES=${EMBED_ARGS_JOINED}" -DOUTPUT=${EMBEDDED_SOURCE}
           -P ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
   DEPENDS ${EMBED_FILES} ${CMAKE_SOURCE_DIR}/cmake/EmbedResources.cmake
-  COMMENT "Embedding RCDATA resources")
+  COMMENT "Embedding RCDATA resources"
+  VERBATIM)
 
 file(GLOB PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/*.cpp)
 add_library(glimmora_platform STATIC ${PLATFORM_SOURCES} ${EMBEDDED_SOURCE})
