@@ -173,6 +173,8 @@ struct DEVMODEA;
 #define WM_QUIT 0x0012
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
 #define WM_SYSCOMMAND 0x0112
 #define WM_USER 0x0400
 
@@ -190,12 +192,19 @@ struct DEVMODEA;
 #define PM_REMOVE 0x0001
 
 // Virtual-key codes: letters and digits are their ASCII upper-case codes.
+// Key messages carry them in wParam; lParam has the repeat count 1, bit 29
+// while Alt is held, bit 30 for auto-repeated key-downs and every key-up, and
+// bit 31 for key-ups (the scan code and extended-key bits stay 0). Keys
+// pressed with Alt (not AltGr), Alt itself and F10 come as WM_SYSKEYDOWN /
+// WM_SYSKEYUP, as on Windows.
 #define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
 #define VK_SHIFT 0x10
 #define VK_CONTROL 0x11
 #define VK_MENU 0x12
+#define VK_PAUSE 0x13
+#define VK_CAPITAL 0x14
 #define VK_ESCAPE 0x1B
 #define VK_SPACE 0x20
 #define VK_PRIOR 0x21
@@ -206,10 +215,37 @@ struct DEVMODEA;
 #define VK_UP 0x26
 #define VK_RIGHT 0x27
 #define VK_DOWN 0x28
+#define VK_SNAPSHOT 0x2C
 #define VK_INSERT 0x2D
 #define VK_DELETE 0x2E
+#define VK_LWIN 0x5B
+#define VK_RWIN 0x5C
+#define VK_APPS 0x5D
 #define VK_NUMPAD0 0x60
+#define VK_NUMPAD1 0x61
+#define VK_NUMPAD9 0x69
+#define VK_MULTIPLY 0x6A
+#define VK_ADD 0x6B
+#define VK_SUBTRACT 0x6D
+#define VK_DECIMAL 0x6E
+#define VK_DIVIDE 0x6F
 #define VK_F1 0x70
+#define VK_F4 0x73
+#define VK_F10 0x79
+#define VK_F13 0x7C
+#define VK_NUMLOCK 0x90
+#define VK_SCROLL 0x91
+#define VK_OEM_1 0xBA
+#define VK_OEM_PLUS 0xBB
+#define VK_OEM_COMMA 0xBC
+#define VK_OEM_MINUS 0xBD
+#define VK_OEM_PERIOD 0xBE
+#define VK_OEM_2 0xBF
+#define VK_OEM_3 0xC0
+#define VK_OEM_4 0xDB
+#define VK_OEM_5 0xDC
+#define VK_OEM_6 0xDD
+#define VK_OEM_7 0xDE
 
 // Window classes and styles.
 #define CS_VREDRAW 0x0001
@@ -246,6 +282,8 @@ struct DEVMODEA;
 #define MB_ICONEXCLAMATION 0x00000030L
 #define IDOK 1
 
+#define DISP_CHANGE_SUCCESSFUL 0
+
 // Pixel formats.
 #define PFD_DOUBLEBUFFER 0x00000001
 #define PFD_STEREO 0x00000002
@@ -268,36 +306,56 @@ struct DEVMODEA;
 #define RT_RCDATA MAKEINTRESOURCEA(10)
 
 // --- user32: classes, windows and messages --------------------------------
+// Only the class name and window procedure are kept; a second registration
+// of a name fails.
 ATOM RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE instance);
+// Only the system arrow (null instance, IDC_ARROW).
 HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 
 // Delivers WM_CREATE (with lpCreateParams) to the class's procedure before it
-// returns. The window starts hidden; WS_POPUP makes a borderless window kept
-// on top, anything else a decorated window whose client area is the given
-// size less the frame that AdjustWindowRectEx adds.
+// returns; -1 from it fails the creation. Fails when no display can be
+// opened. The window starts hidden; WS_POPUP makes a borderless window,
+// WS_EX_TOPMOST keeps it on top, WS_THICKFRAME lets it be resized; anything
+// but WS_POPUP is decorated by the window manager, with a client area of the
+// given size less the frame that AdjustWindowRectEx adds, placed where that
+// frame would leave it. Every class behaves as CS_OWNDC.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
+// Sends WM_DESTROY, then discards the window's queued messages.
 BOOL DestroyWindow(HWND window);
-// Shows the window and delivers its first WM_SIZE with the client size in
-// pixels before it returns.
+// Shows (and raises) the window and delivers its first WM_SIZE with the
+// client size in pixels before it returns; SW_MINIMIZE delivers
+// SIZE_MINIMIZED, SW_HIDE only hides. Later size changes, minimising
+// (unmapping counts as minimising) and restoring are sent as WM_SIZE while
+// PeekMessageA or WaitMessage pumps events; a close request from the window
+// manager is sent as WM_SYSCOMMAND with SC_CLOSE.
 BOOL ShowWindow(HWND window, int command);
+// Adds a fixed frame: 8 pixels on each side with WS_THICKFRAME (3 without),
+// 23 more on top for WS_CAPTION and 20 for a menu; WS_POPUP alone adds none.
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
+// The desktop's rectangle is the current display mode of the first display.
 HWND GetDesktopWindow(void);
 BOOL GetWindowRect(HWND window, LPRECT rect);
+// The client size is the GL drawable size, in pixels also on HiDPI screens.
 BOOL GetClientRect(HWND window, LPRECT rect);
+// Only GWLP_USERDATA.
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 
 // Takes the first queued message for the window (or any, when window is
 // null), after turning pending SDL events into messages.
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
+// Fails for a window that does not exist; a null window posts to the thread.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DispatchMessageA(const MSG* message);
+// WM_CLOSE destroys the window; WM_SYSCOMMAND with SC_CLOSE, and Alt+F4 as
+// WM_SYSKEYDOWN, send WM_CLOSE; everything else gives 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Blocks until a new event or message arrives.
+// Blocks until a message is posted or sent after the last PeekMessageA or
+// WaitMessage looked.
 BOOL WaitMessage(void);
 
 // Writes "<caption>: <text>" to standard error and, where a display is open,
@@ -305,14 +363,19 @@ BOOL WaitMessage(void);
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // Keeps the Win32 display count; the cursor shows while it is 0 or more.
 int ShowCursor(BOOL show);
+// The display mode is never changed, so this always succeeds.
 LONG ChangeDisplaySettingsA(DEVMODEA* mode, DWORD flags);
 
 // --- gdi32 and WGL ---------------------------------------------------------
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC deviceContext);
+// Picks the closest RGBA format: double buffering and the depth bits as
+// asked (16 or 24), stereo only where the driver has it (Mesa has not).
 int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* descriptor);
+// Once per window, as on Windows.
 BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR* descriptor);
 BOOL SwapBuffers(HDC deviceContext);
+// Needs the pixel format set; the new context is not made current.
 HGLRC wglCreateContext(HDC deviceContext);
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC context);
 BOOL wglDeleteContext(HGLRC context);
@@ -328,7 +391,9 @@ BOOL DeleteObject(HGDIOBJ object);
 BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listBase);
 
 // --- kernel32 ---------------------------------------------------------------
+// Rounds half away from zero; -1 on a zero denominator or overflow.
 int MulDiv(int number, int numerator, int denominator);
+// A monotonic clock counting nanoseconds.
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
 void Sleep(DWORD milliseconds);

@@ -1,0 +1,126 @@
+#include "app/gl_window.h"
+
+#include "render/kaleidoscope.h"
+
+GlWindow* currentWindow = nullptr;
+
+namespace {
+
+// How much smaller than the desktop the windowed client area is.
+const int windowedWidthMargin = 8;
+const int windowedHeightMargin = 64;
+const BYTE depthBits = 16;
+
+const DWORD fullscreenStyle = WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+const DWORD fullscreenExStyle = WS_EX_APPWINDOW | WS_EX_TOPMOST;
+const DWORD windowedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
+const DWORD windowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
+
+bool isFullscreen(const GlWindow& window) { return window.fullscreen == 1; }
+
+PIXELFORMATDESCRIPTOR pixelFormatFor(const GlWindow& window) {
+    PIXELFORMATDESCRIPTOR descriptor = {};
+    descriptor.nSize = sizeof(PIXELFORMATDESCRIPTOR);
+    descriptor.nVersion = 1;
+    descriptor.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER | PFD_STEREO;
+    descriptor.iPixelType = PFD_TYPE_RGBA;
+    descriptor.cColorBits = static_cast<BYTE>(window.colorBits & 0xFF);
+    descriptor.cDepthBits = depthBits;
+    descriptor.iLayerType = PFD_MAIN_PLANE;
+    return descriptor;
+}
+
+// Makes the hidden window with the outer size of the mode; the full-screen
+// cursor is hidden first.
+HWND openWindow(GlWindow& window) {
+    DWORD style = windowedStyle;
+    DWORD exStyle = windowedExStyle;
+    RECT outer = {0, 0, requestedClientWidth(window), requestedClientHeight(window)};
+    if (isFullscreen(window)) {
+        style = fullscreenStyle;
+        exStyle = fullscreenExStyle;
+        ShowCursor(FALSE);
+    } else {
+        AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, exStyle);
+    }
+    return CreateWindowExA(exStyle, window.appInstance->className, window.title, style, 0, 0,
+                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
+                           window.appInstance->instance, &window);
+}
+
+void closeDeviceContextAndWindow(GlWindow& window) {
+    ReleaseDC(window.windowHandle, window.deviceContext);
+    window.deviceContext = nullptr;
+    DestroyWindow(window.windowHandle);
+    window.windowHandle = nullptr;
+}
+
+// Pixel format and context; on failure everything but the window and its
+// device context is undone.
+bool attachGlContext(GlWindow& window) {
+    PIXELFORMATDESCRIPTOR descriptor = pixelFormatFor(window);
+    int format = ChoosePixelFormat(window.deviceContext, &descriptor);
+    if (format == 0 || !SetPixelFormat(window.deviceContext, format, &descriptor)) return false;
+    window.glContext = wglCreateContext(window.deviceContext);
+    if (!window.glContext) return false;
+    if (!wglMakeCurrent(window.deviceContext, window.glContext)) {
+        wglDeleteContext(window.glContext);
+        window.glContext = nullptr;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int requestedClientWidth(const GlWindow& window) {
+    return isFullscreen(window) ? window.width : window.width - windowedWidthMargin;
+}
+
+int requestedClientHeight(const GlWindow& window) {
+    return isFullscreen(window) ? window.height : window.height - windowedHeightMargin;
+}
+
+int createGlWindow(GlWindow& window) {
+    window.windowHandle = openWindow(window);
+    if (!window.windowHandle) return 0;
+    window.deviceContext = GetDC(window.windowHandle);
+    if (!window.deviceContext) {
+        DestroyWindow(window.windowHandle);
+        window.windowHandle = nullptr;
+        return 0;
+    }
+    if (!attachGlContext(window)) {
+        closeDeviceContextAndWindow(window);
+        return 0;
+    }
+    ShowWindow(window.windowHandle, SW_SHOWNORMAL);
+    window.visible = 1;
+    reshapeCurrentScene(requestedClientWidth(window), requestedClientHeight(window));
+    return 1;
+}
+
+int destroyGlWindow(GlWindow& window) {
+    if (window.windowHandle) {
+        if (window.deviceContext) {
+            wglMakeCurrent(window.deviceContext, nullptr);
+            if (window.glContext) {
+                wglDeleteContext(window.glContext);
+                window.glContext = nullptr;
+            }
+            ReleaseDC(window.windowHandle, window.deviceContext);
+            window.deviceContext = nullptr;
+        }
+        DestroyWindow(window.windowHandle);
+        window.windowHandle = nullptr;
+    }
+    if (window.fullscreen) {
+        ChangeDisplaySettingsA(nullptr, 0);
+        ShowCursor(TRUE);
+    }
+    return 1;
+}
+
+void reshapeCurrentScene(int width, int height) {
+    if (currentWindow && currentWindow->scene) currentWindow->scene->reshape(width, height);
+}

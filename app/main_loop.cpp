@@ -1,0 +1,92 @@
+#include "app/main_loop.h"
+
+#include <cstring>
+#include <new>
+
+#include "app/app_state.h"
+#include "app/gl_window.h"
+#include "app/text_overlay.h"
+#include "app/window_proc.h"
+#include "render/kaleidoscope.h"
+
+namespace {
+
+const char* const errorCaption = "Error";
+const UINT errorStyle = MB_OK | MB_ICONWARNING;
+const char* const overlayFaceName = "Comic Sans MS";
+const int overlayPoints = 12;
+// A window without a scene still paces itself, at a new scene's first delay.
+const DWORD sceneLessFrameDelayMs = 41;
+
+// The scene's tile field and the font's display lists live in the window's
+// context, which is still current here; releasing them now keeps repeated
+// toggles from piling up scenes and fonts.
+void releaseWindowContents(GlWindow& window) {
+    delete window.scene;
+    window.scene = nullptr;
+    delete overlayFont;
+    overlayFont = nullptr;
+}
+
+DWORD frameDelayMs() {
+    if (!currentWindow || !currentWindow->scene) return sceneLessFrameDelayMs;
+    return static_cast<DWORD>(currentWindow->scene->frameDelayMs);
+}
+
+}  // namespace
+
+bool registerWindowClass(const AppInstance& application) {
+    WNDCLASSEXA windowClass;
+    std::memset(&windowClass, 0, sizeof(windowClass));
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_OWNDC;
+    windowClass.lpfnWndProc = windowProc;
+    windowClass.hInstance = application.instance;
+    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<UINT_PTR>(COLOR_APPWORKSPACE));
+    windowClass.lpszClassName = application.className;
+    if (!RegisterClassExA(&windowClass)) {
+        MessageBoxA(nullptr, "RegisterClassEx Failed!", errorCaption, errorStyle);
+        return false;
+    }
+    return true;
+}
+
+bool runWindowPass(GlWindow& window) {
+    window.fullscreen = fullscreenMode;
+    if (!createGlWindow(window)) {
+        MessageBoxA(nullptr, "Error Creating OpenGL Window", errorCaption, errorStyle);
+        keepRunning = 0;
+        return false;
+    }
+    window.scene = new (std::nothrow)
+        Kaleidoscope(requestedClientWidth(window), requestedClientHeight(window));
+    overlayFont = new (std::nothrow) BitmapFont(overlayFaceName, overlayPoints, FW_NORMAL);
+    runMessageLoop(window);
+    releaseWindowContents(window);
+    destroyGlWindow(window);
+    return keepRunning != 0;
+}
+
+void runMessageLoop(GlWindow& window) {
+    MSG message;
+    for (;;) {
+        if (PeekMessageA(&message, window.windowHandle, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) return;
+            DispatchMessageA(&message);
+        } else if (window.visible) {
+            drawFrame(window);
+        } else {
+            WaitMessage();
+        }
+    }
+}
+
+void drawFrame(GlWindow& window) {
+    if (window.scene) {
+        window.scene->render(renderMirroredFlag);
+        if (showStats && overlayFont) drawStatistics(*window.scene, overlayFont);
+    }
+    SwapBuffers(window.deviceContext);
+    Sleep(frameDelayMs());
+}

@@ -1,0 +1,178 @@
+// The message queue of the one GUI thread. Input arrives as posted messages
+// (keys); changes of the window (size, close) are sent straight to the window
+// procedure while events are being pumped, as Win32 sends them.
+#include "sdl_window.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+std::deque<MSG> postedMessages;
+// Messages posted or sent since the start; WaitMessage returns once this
+// moves past what the last PeekMessageA or WaitMessage saw.
+unsigned long arrivals = 0;
+unsigned long arrivalsSeen = 0;
+
+const LPARAM keyContextAlt = LPARAM(1) << 29;
+const LPARAM keyPreviousDown = LPARAM(1) << 30;
+const LPARAM keyTransitionUp = LPARAM(1) << 31;
+
+void pumpEvents() {
+    if (!platform::videoIsOpen()) return;
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) platform::translateSdlEvent(event);
+}
+
+bool matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
+    if (window && message.hwnd != window) return false;
+    if (filterMin == 0 && filterMax == 0) return true;
+    return message.message >= filterMin && message.message <= filterMax;
+}
+
+// Repeat count 1; no scan code or extended-key bit (the shell reads neither).
+void postKey(const SDL_KeyboardEvent& key) {
+    HWND window = platform::windowFromSdlId(key.windowID);
+    int virtualKey = platform::virtualKeyFromSdl(key.keysym.sym, key.keysym.scancode);
+    if (!window || virtualKey == 0) return;
+    bool down = key.type == SDL_KEYDOWN;
+    bool system = platform::isSystemKey(virtualKey, key.keysym.mod);
+    LPARAM flags = 1;
+    if (key.keysym.mod & KMOD_ALT) flags |= keyContextAlt;
+    if (!down)
+        flags |= keyPreviousDown | keyTransitionUp;
+    else if (key.repeat)
+        flags |= keyPreviousDown;
+    UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    platform::postMessage(window, message, static_cast<WPARAM>(virtualKey), flags);
+}
+
+// Unmapping counts as minimising: either way nothing of the window shows.
+void sendWindowChange(const SDL_WindowEvent& change) {
+    HWND window = platform::windowFromSdlId(change.windowID);
+    if (!window) return;
+    Uint32 flags = SDL_GetWindowFlags(window->sdlWindow);
+    switch (change.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+        platform::sendSizeMessage(window, SIZE_MINIMIZED);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESIZED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) break;
+        platform::sendSizeMessage(window,
+                                  (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED);
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        platform::sendSystemMessage(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void platform::translateSdlEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        postKey(event.key);
+        break;
+    case SDL_WINDOWEVENT:
+        sendWindowChange(event.window);
+        break;
+    default:
+        break;  // SDL_QUIT among them: closing is told per window
+    }
+}
+
+void platform::postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    postedMessages.push_back(MSG{window, message, wParam, lParam, SDL_GetTicks(), POINT{0, 0}});
+    ++arrivals;
+}
+
+void platform::discardMessagesFor(HWND window) {
+    postedMessages.erase(std::remove_if(postedMessages.begin(), postedMessages.end(),
+                                        [window](const MSG& m) { return m.hwnd == window; }),
+                         postedMessages.end());
+}
+
+LRESULT platform::sendSystemMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    ++arrivals;
+    return SendMessageA(window, message, wParam, lParam);
+}
+
+void platform::sendSizeMessage(HWND window, int kind) {
+    int width = 0, height = 0;
+    if (kind != SIZE_MINIMIZED) SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
+    if (kind == window->sizeKind && width == window->sizeWidth && height == window->sizeHeight)
+        return;
+    window->sizeKind = kind;
+    window->sizeWidth = width;
+    window->sizeHeight = height;
+    sendSystemMessage(window, WM_SIZE, static_cast<WPARAM>(kind), MAKELPARAM(width, height));
+}
+
+BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
+    if (!message) return FALSE;
+    pumpEvents();
+    arrivalsSeen = arrivals;
+    auto found = std::find_if(postedMessages.begin(), postedMessages.end(), [&](const MSG& m) {
+        return matches(m, window, filterMin, filterMax);
+    });
+    if (found == postedMessages.end()) return FALSE;
+    *message = *found;
+    if (remove & PM_REMOVE) postedMessages.erase(found);
+    return TRUE;
+}
+
+BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window && !platform::isLiveWindow(window)) return FALSE;
+    platform::postMessage(window, message, wParam, lParam);
+    return TRUE;
+}
+
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!platform::isLiveWindow(window)) return 0;
+    return window->procedure(window, message, wParam, lParam);
+}
+
+LRESULT DispatchMessageA(const MSG* message) {
+    if (!message || !platform::isLiveWindow(message->hwnd)) return 0;
+    return message->hwnd->procedure(message->hwnd, message->message, message->wParam,
+                                    message->lParam);
+}
+
+LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
+        return 0;
+    case WM_SYSKEYDOWN:
+        if (wParam == VK_F4 && (lParam & keyContextAlt))
+            SendMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        return 0;
+    default:
+        return 0;
+    }
+}
+
+// Blocks in SDL until an event turns into a message for the program.
+BOOL WaitMessage(void) {
+    if (!platform::videoIsOpen()) return FALSE;
+    pumpEvents();
+    while (arrivals == arrivalsSeen) {
+        SDL_Event event;
+        if (!SDL_WaitEvent(&event)) return FALSE;
+        platform::translateSdlEvent(event);
+    }
+    arrivalsSeen = arrivals;
+    return TRUE;
+}

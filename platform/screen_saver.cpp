@@ -1,0 +1,14 @@
+// While a window exists the screen saver and the monitor's power-down stay
+// off: on Windows the window procedure refuses SC_SCREENSAVE and
+// SC_MONITORPOWER; X has no such request to refuse, so the platform suspends
+// the screen saver (SDL uses XScreenSaverSuspend and keeps resetting the
+// idle timer) for as long as any window is open.
+#include "sdl_window.h"
+
+void platform::updateScreenSaver() {
+    if (!videoIsOpen()) return;
+    if (liveWindowCount() > 0)
+        SDL_DisableScreenSaver();
+    else
+        SDL_EnableScreenSaver();
+}

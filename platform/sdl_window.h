@@ -1,0 +1,106 @@
+// What the Linux platform files share about windows, device contexts and GL
+// contexts: each Win32 handle points to one of these records, and each window
+// record owns the SDL window that stands for it on screen.
+#ifndef GLIMMORA_PLATFORM_SDL_WINDOW_H
+#define GLIMMORA_PLATFORM_SDL_WINDOW_H
+
+#include <windows.h>
+
+#include <SDL.h>
+
+#include <string>
+
+// The attributes SDL needs before it makes a window: it picks the GL visual
+// at creation, so the window has to be made again when they change.
+struct GlFormat {
+    bool doubleBuffer;
+    bool stereo;
+    int colorBits;
+    int depthBits;
+
+    bool operator==(const GlFormat& other) const {
+        return doubleBuffer == other.doubleBuffer && stereo == other.stereo &&
+               colorBits == other.colorBits && depthBits == other.depthBits;
+    }
+};
+
+struct HDC__ {
+    HWND window;
+};
+
+struct HGLRC__ {
+    SDL_GLContext context;
+    HWND window;
+};
+
+struct HWND__ {
+    SDL_Window* sdlWindow = nullptr;
+    WNDPROC procedure = nullptr;
+    LONG_PTR userData = 0;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    std::string title;
+    // Where the client area sits on the screen and its size, as created.
+    int clientX = 0;
+    int clientY = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    GlFormat format{};
+    int pixelFormat = 0;
+    HDC__ deviceContext{};
+    // The last WM_SIZE delivered, so SDL's overlapping events (SHOWN after
+    // RESTORED, SIZE_CHANGED after RESIZED) reach the window once.
+    int sizeKind = -1;
+    int sizeWidth = -1;
+    int sizeHeight = -1;
+};
+
+namespace platform {
+
+// Starts SDL's video once per process; false when no display can be opened.
+bool openVideo();
+bool videoIsOpen();
+bool isDesktopWindow(HWND window);
+// The desktop's rectangle in pixels; all zero and false without a display.
+BOOL desktopRect(LPRECT rect);
+
+// Window records that are alive (made and not yet destroyed).
+bool isLiveWindow(HWND window);
+HWND windowFromSdlId(Uint32 windowId);
+int liveWindowCount();
+
+// Makes the SDL window for the record with the given GL format; false (and
+// the record's old SDL window kept) when SDL refuses.
+bool remakeSdlWindow(HWND window, const GlFormat& format);
+// The format every window starts with, the one most drivers offer.
+GlFormat defaultGlFormat();
+// Sets SDL's GL attributes for the next window it makes.
+void requestGlFormat(const GlFormat& format);
+
+// Sends WM_SIZE of the given kind with the drawable size, unless the last
+// one sent said the same.
+void sendSizeMessage(HWND window, int kind);
+// Sends a message that the system raises itself (size, close), counting it
+// as an arrival for WaitMessage.
+LRESULT sendSystemMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+WNDPROC classProcedure(LPCSTR className);
+
+// Queue of posted messages.
+void postMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void discardMessagesFor(HWND window);
+void translateSdlEvent(const SDL_Event& event);
+
+// Virtual-key code of an SDL key, or 0 when Win32 has none for it.
+int virtualKeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode);
+// Whether Win32 reports the key as a system key (Alt held, or Alt or F10).
+bool isSystemKey(int virtualKey, Uint16 modifiers);
+
+// Suspends the screen saver and monitor power-down while a window exists.
+void updateScreenSaver();
+// Applies the ShowCursor display count to the SDL cursor.
+void applyCursorVisibility();
+
+}  // namespace platform
+
+#endif

@@ -1,0 +1,187 @@
+// Windows: creation with WM_CREATE, showing with the first WM_SIZE, the fixed
+// frame of decorated windows, rectangles and the user data slot.
+#include "sdl_window.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Frame widths in pixels that AdjustWindowRectEx adds; an X window manager
+// draws its own frame, so these are the program's fixed idea of it.
+const int sizingBorder = 8;
+const int thinBorder = 3;
+const int captionHeight = 23;
+const int menuHeight = 20;
+const char* const recordKey = "glimmora.hwnd";
+
+std::vector<HWND>& liveWindows() {
+    static std::vector<HWND> windows;
+    return windows;
+}
+
+Uint32 sdlFlagsFor(const HWND__& window) {
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (window.style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
+    if (window.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
+    if (window.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    return flags;
+}
+
+// Takes the frame that AdjustWindowRectEx would add off the outer rectangle.
+void placeClientArea(HWND__& window, int x, int y, int width, int height, bool menu) {
+    RECT frame{0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, window.style, menu, window.exStyle);
+    window.clientX = x - frame.left;
+    window.clientY = y - frame.top;
+    window.clientWidth = std::max(1, width - (frame.right - frame.left));
+    window.clientHeight = std::max(1, height - (frame.bottom - frame.top));
+}
+
+void forgetWindow(HWND window) {
+    auto& windows = liveWindows();
+    windows.erase(std::remove(windows.begin(), windows.end(), window), windows.end());
+}
+
+}  // namespace
+
+bool platform::isLiveWindow(HWND window) {
+    auto& windows = liveWindows();
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
+}
+
+HWND platform::windowFromSdlId(Uint32 windowId) {
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(windowId);
+    if (!sdlWindow) return nullptr;
+    HWND window = static_cast<HWND>(SDL_GetWindowData(sdlWindow, recordKey));
+    return isLiveWindow(window) ? window : nullptr;
+}
+
+int platform::liveWindowCount() { return static_cast<int>(liveWindows().size()); }
+
+bool platform::remakeSdlWindow(HWND window, const GlFormat& format) {
+    requestGlFormat(format);
+    SDL_Window* made = SDL_CreateWindow(window->title.c_str(), window->clientX, window->clientY,
+                                        window->clientWidth, window->clientHeight,
+                                        sdlFlagsFor(*window));
+    if (!made) return false;
+    SDL_SetWindowData(made, recordKey, window);
+    if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
+    window->sdlWindow = made;
+    window->format = format;
+    return true;
+}
+
+HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
+                     LPVOID param) {
+    WNDPROC procedure = platform::classProcedure(className);
+    if (!procedure || !platform::openVideo()) return nullptr;
+
+    HWND window = new HWND__;
+    window->procedure = procedure;
+    window->style = style;
+    window->exStyle = exStyle;
+    window->title = windowName ? windowName : "";
+    window->deviceContext.window = window;
+    placeClientArea(*window, x, y, width, height, menu != nullptr);
+    if (!platform::remakeSdlWindow(window, platform::defaultGlFormat())) {
+        delete window;
+        return nullptr;
+    }
+    liveWindows().push_back(window);
+    platform::updateScreenSaver();
+    platform::applyCursorVisibility();
+
+    CREATESTRUCTA creation{param,  instance, menu,   parent,     height,    width,
+                           y,      x,        static_cast<LONG>(style), windowName, className,
+                           exStyle};
+    if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&creation)) == -1) {
+        DestroyWindow(window);
+        return nullptr;
+    }
+    return window;
+}
+
+BOOL DestroyWindow(HWND window) {
+    if (!platform::isLiveWindow(window)) return FALSE;
+    SendMessageA(window, WM_DESTROY, 0, 0);
+    forgetWindow(window);
+    platform::discardMessagesFor(window);
+    SDL_DestroyWindow(window->sdlWindow);
+    delete window;
+    platform::updateScreenSaver();
+    return TRUE;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    if (!platform::isLiveWindow(window)) return FALSE;
+    BOOL wasVisible = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
+    switch (command) {
+    case SW_HIDE:
+        SDL_HideWindow(window->sdlWindow);
+        break;
+    case SW_MINIMIZE:
+        SDL_MinimizeWindow(window->sdlWindow);
+        platform::sendSizeMessage(window, SIZE_MINIMIZED);
+        break;
+    default:  // SW_SHOWNORMAL, SW_RESTORE and the other showing commands
+        SDL_ShowWindow(window->sdlWindow);
+        if (command == SW_RESTORE) SDL_RestoreWindow(window->sdlWindow);
+        SDL_RaiseWindow(window->sdlWindow);
+        platform::sendSizeMessage(
+            window, (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED
+                                                                                   : SIZE_RESTORED);
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD) {
+    if (!rect) return FALSE;
+    int border = 0;
+    if (style & WS_THICKFRAME)
+        border = sizingBorder;
+    else if ((style & WS_CAPTION) || (style & WS_POPUP) == 0)
+        border = thinBorder;  // overlapped windows always have at least a thin border
+    int top = border + ((style & WS_CAPTION) == WS_CAPTION ? captionHeight : 0) +
+              (menu ? menuHeight : 0);
+    rect->left -= border;
+    rect->right += border;
+    rect->top -= top;
+    rect->bottom += border;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, LPRECT rect) {
+    if (!rect) return FALSE;
+    if (platform::isDesktopWindow(window)) return platform::desktopRect(rect);
+    if (!platform::isLiveWindow(window)) return FALSE;
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    *rect = RECT{x, y, x + width, y + height};
+    return AdjustWindowRectEx(rect, window->style, FALSE, window->exStyle);
+}
+
+BOOL GetClientRect(HWND window, LPRECT rect) {
+    if (!rect) return FALSE;
+    if (platform::isDesktopWindow(window)) return platform::desktopRect(rect);
+    if (!platform::isLiveWindow(window)) return FALSE;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
+    *rect = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
+    if (!platform::isLiveWindow(window) || index != GWLP_USERDATA) return 0;
+    LONG_PTR previous = window->userData;
+    window->userData = value;
+    return previous;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+    if (!platform::isLiveWindow(window) || index != GWLP_USERDATA) return 0;
+    return window->userData;
+}
