@@ -194,7 +194,9 @@ TEST_F(TileFieldTest, ParametersWhoseCoinIsHighHoldStill) {
         for (int step = 0; step < field->transitionLength; ++step) {
             field->advanceTransition();
             for (int k = 0; k < driftParameterCount; ++k) {
-                if (holds[k]) ASSERT_EQ(parameter(*field, k), field->startValues[k]);
+                if (holds[k]) {
+                    ASSERT_EQ(parameter(*field, k), field->startValues[k]);
+                }
             }
         }
     }

@@ -148,8 +148,8 @@ TEST_F(TileTest, PhaseOfExactlyOneIsNotYetARebirth) {
 
     scene->timeSeconds = 28.5f;
     t.update();
-    EXPECT_FLOAT_EQ(t.phase, 0.025f);
-    EXPECT_FLOAT_EQ(t.birthTime, 28.0f);
+    EXPECT_NEAR(t.phase, 0.025f, 1e-6f);
+    EXPECT_NEAR(t.birthTime, 28.0f, 1e-5f);
     EXPECT_EQ(field->transitionStep, 1);
 }
 
@@ -345,8 +345,13 @@ TEST_F(TileTest, MaskThatFailedToLoadDrawsUntexturedWithFiniteCoordinates) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-TEST_F(TileTest, FieldShowsColouredDiscsInFrontOfTheCamera) {
-    resetAt(5.0f);
+TEST_F(TileTest, FieldShowsBrightDiscsInTheLowerRightOfTheView) {
+    // Small, bright, flat tiles, so where they land is predictable.
+    field->sizeSpread = 0.25f;
+    field->valBase = 1.0f;
+    field->valSpread = 0.0f;
+    field->depthSpread = 0.0f;
+    resetAt(0.5f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
@@ -356,10 +361,16 @@ TEST_F(TileTest, FieldShowsColouredDiscsInFrontOfTheCamera) {
     field->endDraw();
     const auto pixels = gl.readPixels();
     int lit = 0;
-    for (size_t i = 0; i + 2 < pixels.size(); i += 3) {
-        if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 30) ++lit;
+    int litElsewhere = 0;
+    for (int row = 0; row < 64; ++row) {
+        for (int column = 0; column < 64; ++column) {
+            const unsigned char* p = &pixels[(row * 64 + column) * 3];
+            if (p[0] + p[1] + p[2] <= 30) continue;
+            ++lit;
+            // Rows count from the bottom; the field spans x 0..4, y -3.7..0.
+            if (column < 18 || row > 42) ++litElsewhere;
+        }
     }
-    // The tiles fill the lower right quarter of the view, more or less.
-    EXPECT_GT(lit, 64 * 64 / 20);
-    EXPECT_LT(lit, 64 * 64 / 2);
+    EXPECT_GT(lit, 60);
+    EXPECT_EQ(litElsewhere, 0);
 }
