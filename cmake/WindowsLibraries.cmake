@@ -15,3 +15,6 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 find_library(ZLIB_LIBRARY NAMES libz.a REQUIRED)
 
 add_link_options(-static)
+
+# glibc's <cmath> declares M_PI and its kin for C++; mingw's only on request.
+add_compile_definitions(_USE_MATH_DEFINES)

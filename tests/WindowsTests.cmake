@@ -1,17 +1,23 @@
-# The portable unit tests, cross-built for Windows; tools/windows/run-wine-tests.sh
-# runs glimmora_tests.exe under Wine, so the numbers are checked on both platforms.
+# The unit tests, cross-built for Windows; tools/windows/run-wine-tests.sh runs
+# glimmora_tests.exe under Wine, so the numbers are checked on both platforms.
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(GLIMMORA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to cross-build")
 add_subdirectory(${GLIMMORA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
+# The GL context of the tests comes from WGL here instead of EGL. A test file
+# that includes a POSIX system header (processes, signals, file modes) tests
+# Linux behaviour and stays on Linux.
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
-# Tests that need an EGL context (unit/*_gl_test.cpp) or the Linux side of the
-# Win32 subset (unit/platform_*_test.cpp) stay on Linux.
-list(FILTER TEST_SOURCES EXCLUDE REGEX "/unit/(.*_gl|platform_.*)_test\\.cpp$")
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/support/headless_gl\\.cpp$")
-add_executable(glimmora_tests ${TEST_SOURCES})
+foreach(source ${TEST_SOURCES})
+  file(STRINGS ${source} posixIncludes REGEX "^#include <(unistd|signal|sys/[a-z_]+)\\.h>")
+  if(posixIncludes)
+    list(REMOVE_ITEM TEST_SOURCES ${source})
+  endif()
+endforeach()
+add_executable(glimmora_tests ${TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/windows/headless_gl_wgl.cpp)
 target_include_directories(glimmora_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(glimmora_tests PRIVATE glimmora_shell GTest::gtest GTest::gtest_main)
 target_compile_definitions(glimmora_tests PRIVATE
