@@ -2,97 +2,13 @@
 
 #include <png.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "assets/snapshot.h"
-#include "support/png_reader.h"
-
-#ifndef _WIN32
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
-
-namespace fs = std::filesystem;
-
-namespace {
-
-// Every test runs in a fresh directory of its own, never in the repository,
-// and starts as a new run of the program would: with the counter at 0.
-class SnapshotFiles : public ::testing::Test {
-protected:
-    void SetUp() override {
-        static int serial = 0;
-        auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-        directory_ = fs::temp_directory_path() /
-                     ("glimmora-snapshots-" + std::to_string(now) + "-" + std::to_string(++serial));
-        ASSERT_TRUE(fs::create_directory(directory_));
-        previous_ = fs::current_path();
-        fs::current_path(directory_);
-        snapshotCounter = 0;
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        fs::permissions(directory_, fs::perms::owner_all);
-        fs::remove_all(directory_);
-    }
-    std::vector<std::string> fileNames() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(directory_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path directory_;
-    fs::path previous_;
-};
-
-// Every pixel differs from its neighbours in each direction, so a flipped,
-// shifted or sheared row cannot match. Bottom row first, as GL reads it.
-std::vector<unsigned char> markedPicture(int width, int height) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            unsigned char* pixel = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-            pixel[0] = static_cast<unsigned char>(x);
-            pixel[1] = static_cast<unsigned char>(y);
-            pixel[2] = static_cast<unsigned char>((x >> 8) * 16 + (y >> 8) + 7 * (x + y));
-        }
-    return rgb;
-}
-
-std::vector<unsigned char> topRowFirst(const std::vector<unsigned char>& bottomUp, int width,
-                                       int height) {
-    std::vector<unsigned char> flipped(bottomUp.size());
-    size_t rowBytes = static_cast<size_t>(width) * 3;
-    for (int row = 0; row < height; ++row)
-        std::copy_n(&bottomUp[(height - 1 - row) * rowBytes], rowBytes, &flipped[row * rowBytes]);
-    return flipped;
-}
-
-std::string textOf(const PngPicture& picture, const std::string& key, int* compression = nullptr) {
-    for (const PngTextEntry& entry : picture.texts)
-        if (entry.key == key) {
-            if (compression) *compression = entry.compression;
-            return entry.text;
-        }
-    return "<missing>";
-}
-
-std::string titleOf(const std::string& path) {
-    PngPicture picture;
-    if (!readPngPicture(path, picture)) return "<unreadable>";
-    return textOf(picture, "Title");
-}
-
-}  // namespace
+#include "support/scene_fixture.h"
+#include "support/snapshot_files.h"
 
 TEST_F(SnapshotFiles, NameCarriesPaddedSizeAndNumber) {
     struct Case {
@@ -202,84 +118,72 @@ TEST_F(SnapshotFiles, LibraryErrorLeavesNoFile) {
     EXPECT_TRUE(fileNames().empty());
 }
 
-// Links, file-size limits and dropping root are POSIX matters.
-#ifndef _WIN32
+// The scene's own size names the file; the counter runs on across scenes.
+TEST_F(SnapshotFiles, SceneSavesItsFrameNumberedInOrder) {
+    struct Case {
+        int width, height;
+        const char* first;
+        const char* second;
+    } cases[] = {{1024, 768, "snap_1024_x_768_1.png", "snap_1024_x_768_2.png"},
+                 {640, 90, "snap_640_x_090_3.png", "snap_640_x_090_4.png"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        SceneFixture fixture(c.width, c.height);
+        ASSERT_TRUE(fixture.scene);
+        fixture.renderAt(1.0);
+        fixture.scene->saveSnapshot();
+        fixture.scene->saveSnapshot();
+        EXPECT_EQ(titleOf(c.first), c.first);
+        EXPECT_EQ(titleOf(c.second), c.second);
+    }
+    EXPECT_EQ(snapshotCounter, 4);
+    EXPECT_EQ(fileNames().size(), 4u);
+}
 
 namespace {
 
-// Runs `body` in a child process (which may drop root or limit file sizes
-// without touching this process) and returns its exit status.
-template <typename Body>
-int inChildProcess(Body body) {
-    pid_t child = fork();
-    if (child == 0) _exit(body());
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Puts a picture (bottom row first) into the frame buffer pixel for pixel.
+void drawPicture(const std::vector<unsigned char>& bottomUp, int width, int height) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glRasterPos2f(-1, -1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDrawPixels(width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopClientAttrib();
+    glPopAttrib();
 }
-
-const int childWroteFile = 100;
-const int childCouldNotDropRoot = 101;
 
 }  // namespace
 
-TEST_F(SnapshotFiles, ExistingFileAndLinkOfTheNameAreLeftAlone) {
-    { std::ofstream("snap_004_x_004_1.png") << "earlier"; }
-    fs::create_symlink("elsewhere.png", "snap_004_x_004_2.png");
-    std::vector<unsigned char> picture = markedPicture(4, 4);
+// 1366 pixels make rows of 4098 bytes, not a multiple of 4: a read with the
+// default alignment would shear every row.
+TEST_F(SnapshotFiles, SceneFrameIsSavedUprightWithoutShear) {
+    const int width = 1366, height = 768;
+    SceneFixture fixture(width, height);
+    ASSERT_TRUE(fixture.scene);
+    std::vector<unsigned char> picture = markedPicture(width, height);
+    drawPicture(picture, width, height);
+    ASSERT_TRUE(fixture.gl.readPixels() == picture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
 
-    EXPECT_TRUE(writeSnapshotPng(++snapshotCounter, 4, 4, picture.data()));
+    fixture.scene->saveSnapshot();
 
-    EXPECT_EQ(snapshotCounter, 3);
-    EXPECT_EQ(titleOf("snap_004_x_004_3.png"), "snap_004_x_004_3.png");
-    std::vector<unsigned char> kept = readFileBytes("snap_004_x_004_1.png");
-    EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier");
-    EXPECT_TRUE(fs::is_symlink("snap_004_x_004_2.png"));
-    EXPECT_FALSE(fs::exists("elsewhere.png"));
+    PngPicture saved;
+    ASSERT_TRUE(readPngPicture("snap_1366_x_768_1.png", saved));
+    EXPECT_EQ(saved.width, width);
+    EXPECT_EQ(saved.height, height);
+    EXPECT_TRUE(saved.rgb == topRowFirst(picture, width, height));
 }
-
-// A write that fails half-way (the file-size limit standing in for a full
-// disk) or one the library refuses leaves no broken file, and its number
-// stays used.
-TEST_F(SnapshotFiles, FailedWriteLeavesNoFileAndUsesItsNumber) {
-    struct Case {
-        const char* what;
-        int width, height;
-        rlim_t sizeLimit;
-    } cases[] = {{"fails inside the library", 256, 256, 2048},
-                 {"fails when the file is closed", 4, 4, 40}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        int status = inChildProcess([&] {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit = {c.sizeLimit, c.sizeLimit};
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 0;
-            std::vector<unsigned char> noise(static_cast<size_t>(c.width) * c.height * 3);
-            unsigned int state = 12345;
-            for (unsigned char& byte : noise) byte = static_cast<unsigned char>((state = state * 1103515245u + 12345u) >> 16);
-            bool written = writeSnapshotPng(++snapshotCounter, c.width, c.height, noise.data());
-            return written ? childWroteFile : snapshotCounter;
-        });
-        EXPECT_EQ(status, 1);
-        EXPECT_TRUE(fileNames().empty());
-    }
-}
-
-TEST_F(SnapshotFiles, UnwritableDirectoryEndsQuietly) {
-    fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec |
-                                    fs::perms::group_read | fs::perms::group_exec |
-                                    fs::perms::others_read | fs::perms::others_exec);
-    int status = inChildProcess([] {
-        // Root writes anywhere; the child gives that up first.
-        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            return childCouldNotDropRoot;
-        unsigned char pixel[3] = {9, 9, 9};
-        bool written = writeSnapshotPng(++snapshotCounter, 1, 1, pixel);
-        return written ? childWroteFile : snapshotCounter;
-    });
-    if (status == childCouldNotDropRoot) GTEST_SKIP() << "cannot drop root here";
-    EXPECT_EQ(status, 1);
-    EXPECT_TRUE(fileNames().empty());
-}
-
-#endif

@@ -1,0 +1,90 @@
+// Snapshot failures that only POSIX can stage: links, file-size limits and
+// a directory that even root cannot write to once it drops its rights.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <vector>
+
+#include "support/snapshot_files.h"
+
+namespace {
+
+// Runs `body` in a child process (which may drop root or limit file sizes
+// without touching this process) and returns its exit status.
+template <typename Body>
+int inChildProcess(Body body) {
+    pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+const int childWroteFile = 100;
+const int childCouldNotDropRoot = 101;
+
+}  // namespace
+
+TEST_F(SnapshotFiles, ExistingFileAndLinkOfTheNameAreLeftAlone) {
+    { std::ofstream("snap_004_x_004_1.png") << "earlier"; }
+    fs::create_symlink("elsewhere.png", "snap_004_x_004_2.png");
+    std::vector<unsigned char> picture = markedPicture(4, 4);
+
+    EXPECT_TRUE(writeSnapshotPng(++snapshotCounter, 4, 4, picture.data()));
+
+    EXPECT_EQ(snapshotCounter, 3);
+    EXPECT_EQ(titleOf("snap_004_x_004_3.png"), "snap_004_x_004_3.png");
+    std::vector<unsigned char> kept = readFileBytes("snap_004_x_004_1.png");
+    EXPECT_EQ(std::string(kept.begin(), kept.end()), "earlier");
+    EXPECT_TRUE(fs::is_symlink("snap_004_x_004_2.png"));
+    EXPECT_FALSE(fs::exists("elsewhere.png"));
+}
+
+// A write that fails half-way (the file-size limit standing in for a full
+// disk) or one the library refuses leaves no broken file, and its number
+// stays used.
+TEST_F(SnapshotFiles, FailedWriteLeavesNoFileAndUsesItsNumber) {
+    struct Case {
+        const char* what;
+        int width, height;
+        rlim_t sizeLimit;
+    } cases[] = {{"fails inside the library", 256, 256, 2048},
+                 {"fails when the file is closed", 4, 4, 40}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int status = inChildProcess([&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = {c.sizeLimit, c.sizeLimit};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 0;
+            std::vector<unsigned char> noise(static_cast<size_t>(c.width) * c.height * 3);
+            unsigned int state = 12345;
+            for (unsigned char& byte : noise) byte = static_cast<unsigned char>((state = state * 1103515245u + 12345u) >> 16);
+            bool written = writeSnapshotPng(++snapshotCounter, c.width, c.height, noise.data());
+            return written ? childWroteFile : snapshotCounter;
+        });
+        EXPECT_EQ(status, 1);
+        EXPECT_TRUE(fileNames().empty());
+    }
+}
+
+TEST_F(SnapshotFiles, UnwritableDirectoryEndsQuietly) {
+    fs::permissions(directory_, fs::perms::owner_read | fs::perms::owner_exec |
+                                    fs::perms::group_read | fs::perms::group_exec |
+                                    fs::perms::others_read | fs::perms::others_exec);
+    int status = inChildProcess([] {
+        // Root writes anywhere; the child gives that up first.
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return childCouldNotDropRoot;
+        unsigned char pixel[3] = {9, 9, 9};
+        bool written = writeSnapshotPng(++snapshotCounter, 1, 1, pixel);
+        return written ? childWroteFile : snapshotCounter;
+    });
+    if (status == childCouldNotDropRoot) GTEST_SKIP() << "cannot drop root here";
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(fileNames().empty());
+}
