@@ -17,7 +17,9 @@ foreach(source ${TEST_SOURCES})
     list(REMOVE_ITEM TEST_SOURCES ${source})
   endif()
 endforeach()
-add_executable(glimmora_tests ${TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/windows/headless_gl_wgl.cpp)
+# The tests find the masks with FindResourceA, so they carry the same resources.
+add_executable(glimmora_tests ${TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/windows/headless_gl_wgl.cpp
+               ${CMAKE_SOURCE_DIR}/resources/glimmora.rc)
 target_include_directories(glimmora_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(glimmora_tests PRIVATE glimmora_shell GTest::gtest GTest::gtest_main)
 target_compile_definitions(glimmora_tests PRIVATE

@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# The Windows executable stands alone: it imports only system DLLs, and its
+# resources (language 1033) hold the two JPEG masks byte for byte, the icon
+# group, the string and the settings dialog.
+#
+#   test_exe_resources.sh PATH/TO/glimmora.exe
+set -uo pipefail
+
+exe=$(realpath "${1:?usage: $0 glimmora.exe}")
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+failures=0
+check() {
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok: $what"
+  else
+    echo "FAIL: $what" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+systemDllsOnly() {
+  local imports others
+  imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+  echo "imports: $(echo $imports)"
+  others=$(echo "$imports" | grep -v -i -x -E 'kernel32|user32|gdi32|opengl32|glu32|msvcrt' \
+    | grep -v -i -x -E '(kernel32|user32|gdi32|opengl32|glu32|msvcrt)\.dll')
+  [[ -n $imports && -z $others ]] || { echo "not a system DLL: $others"; return 1; }
+}
+
+resource() {
+  wrestool -x --raw --type="$1" --name="$2" --language=1033 "$exe"
+}
+
+sameBytesAs() {
+  cmp -s <(resource 10 "$1") "$repo/resources/$2"
+}
+
+listedResources() {
+  local listing
+  listing=$(wrestool -l "$exe")
+  echo "$listing"
+  for entry in "--type=10 --name='JPEG_DISCS_MASK'" "--type=10 --name='LOGO_MASK'" \
+    "--type=14 --name=1" "--type=6 --name=1" "--type=5 --name=104"; do
+    grep -q -F -- "$entry --language=1033 " <<<"$listing" || { echo "missing: $entry"; return 1; }
+  done
+}
+
+# Icon group, string table block and dialog template, read field by field.
+structuredResources() {
+  python3 - <(resource 14 1) <(resource 6 1) <(resource 5 104) <<'PYTHON'
+import struct, sys
+
+group, strings, dialog = (open(path, "rb").read() for path in sys.argv[1:4])
+
+reserved, kind, count = struct.unpack_from("<HHH", group)
+icons = [struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i) for i in range(count)]
+sizes = sorted((w, h, colours, bits) for w, h, colours, _, _, bits, _, _ in icons)
+assert (kind, count, len(group)) == (1, 2, 34), (kind, count, len(group))
+assert sizes == [(16, 16, 16, 4), (32, 32, 16, 4)], sizes
+
+def utf16(data, at):
+    end = at
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    return data[at:end].decode("utf-16-le"), end + 2
+
+# Block 1 holds strings 0 to 15, each a length and UTF-16 text.
+table, at = [], 0
+for _ in range(16):
+    (length,) = struct.unpack_from("<H", strings, at)
+    table.append(strings[at + 2:at + 2 + 2 * length].decode("utf-16-le"))
+    at += 2 + 2 * length
+assert table[1] == "Vitrel screen saver", table[1]
+
+style, exStyle, items, x, y, cx, cy = struct.unpack_from("<IIHhhhh", dialog)
+assert (items, cx, cy) == (4, 228, 102), (items, cx, cy)
+assert dialog[18:22] == b"\0\0\0\0", "menu or class given"
+caption, at = utf16(dialog, 22)
+(points,) = struct.unpack_from("<H", dialog, at)
+face, at = utf16(dialog, at + 2)
+assert (caption, points, face) == ("Vitrel", 8, "MS Sans Serif"), (caption, points, face)
+controls = {}
+for _ in range(items):
+    at = (at + 3) & ~3
+    style, exStyle, x, y, w, h, ident, marker, atom = struct.unpack_from("<IIhhhhHHH", dialog, at)
+    text, at = utf16(dialog, at + 22)
+    at += 2  # no creation data
+    controls[text] = (ident if ident != 0xFFFF else -1, atom, style & 0xF)
+BUTTON, STATIC = 0x80, 0x82
+assert controls == {
+    "Use Mirrors": (1001, BUTTON, 3),   # automatic check box
+    "OK": (1, BUTTON, 1),               # default push button
+    "Cancel": (2, BUTTON, 0),
+    "Version 1.0": (-1, STATIC, 0),
+}, controls
+print("icons %s; string 1 %r; dialog %dx%d %r %d-point %r; controls %s"
+      % (sizes, table[1], cx, cy, caption, points, face, sorted(controls)))
+PYTHON
+}
+
+check "imports only system DLLs" systemDllsOnly
+check "lists RCDATA, icon group, string and dialog in language 1033" listedResources
+check "JPEG_DISCS_MASK is resources/discs_mask.jpg" sameBytesAs JPEG_DISCS_MASK discs_mask.jpg
+check "LOGO_MASK is resources/logo_mask.jpg" sameBytesAs LOGO_MASK logo_mask.jpg
+check "icon group, string 1 and dialog 104 hold what they should" structuredResources
+((failures == 0)) || exit 1
+echo "PASS: imports and resources"

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The unit tests, cross-built for Windows, pass under Wine: the numeric core,
+# the tiles, the mirror geometry, the keys and the clock give the same numbers
+# there as on Linux. Their GL context is a WGL window, hence the X server.
+#
+#   test_unit_tests_under_wine.sh PATH/TO/glimmora_tests.exe [GTEST OPTIONS...]
+set -uo pipefail
+
+tests=$(realpath "${1:?usage: $0 glimmora_tests.exe}")
+shift
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/wine_session.sh"
+trap stopWineSession EXIT
+
+startXServer
+startWinePrefix
+workDir=$(mktemp -d)
+cd "$workDir" || fail "no work directory"
+wine "$tests" --gtest_brief=1 "$@" >"$workDir/tests.log" 2>&1
+status=$?
+grep -v -E '^\[       OK \]|^\[ RUN      \]' "$workDir/tests.log" | tail -n 40
+cd / && rm -rf "$workDir"
+[[ $status == 0 ]] || fail "glimmora_tests.exe exited with $status under Wine"
+echo "PASS: unit tests under Wine"

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Runs the Windows tests after tools/windows/build.sh: the imports and
+# resources of glimmora.exe, the cross-built unit tests and the program itself
+# under Wine on Xvfb, and the check that fetching the library sources leaves
+# /etc/apt alone. Prints "N passed, N failed" and fails if any test did.
+#
+#   run-wine-tests.sh [BUILD_DIR]     (default: build-windows)
+# GLIMMORA_WINDOWS_EXE may name another glimmora.exe to test.
+set -uo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$(realpath "${1:-$repo/build-windows}")
+exe=${GLIMMORA_WINDOWS_EXE:-$build/glimmora.exe}
+unitTests=$build/tests/glimmora_tests.exe
+tests=$repo/tests/windows
+
+for needed in "$exe" "$unitTests"; do
+  if [[ ! -f $needed ]]; then
+    echo "missing $needed: run tools/windows/build.sh first" >&2
+    exit 1
+  fi
+done
+
+# One Wine prefix for all the tests: making it is the slow part.
+WINEPREFIX=$(mktemp -d /tmp/glimmora-wine.XXXXXX)
+export WINEPREFIX WINEDEBUG=-all
+trap 'wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 && wineserver -w
+
+passed=0
+failed=0
+failedNames=()
+runTest() {
+  local name=$1
+  shift
+  echo "=== $name"
+  if timeout 900 bash "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    failedNames+=("$name")
+  fi
+}
+
+runTest "imports and resources" "$tests/test_exe_resources.sh" "$exe"
+runTest "unit tests under Wine" "$tests/test_unit_tests_under_wine.sh" "$unitTests"
+runTest "glimmora.exe under Wine" "$tests/test_exe_under_wine.sh" "$exe"
+runTest "/etc/apt untouched by the source fetch" "$tests/test_apt_untouched.sh"
+
+echo "Windows tests: $passed passed, $failed failed"
+((failed == 0)) || {
+  printf 'failed: %s\n' "${failedNames[@]}"
+  exit 1
+}
