@@ -76,7 +76,8 @@ void Tile::respawn() {
     spin = lifeSpin(gradientNoise3(gridX + 14.5f, gridY + 4.5f, now), field->spinSpread);
     disc = discFromNoise(gradientNoise3(gridX + 30.0f, gridY, now), field->discCount);
     scale = 2.0f * gradientNoise3(gridX + 30.0f, gridY + 30.0f, now) * field->sizeSpread + 0.25f;
-    const float hue = spreadAround(field->hueBase, field->hueSpread, gradientNoise3(gridX, gridY, now));
+    const float hue =
+        spreadAround(field->hueBase, field->hueSpread, gradientNoise3(gridX, gridY, now));
     const float saturation = spreadAround(field->satBase, field->satSpread,
                                           gradientNoise3(gridX + 10.0f, gridY + 10.0f, now));
     const float value = spreadAround(field->valBase, field->valSpread,
@@ -110,7 +111,8 @@ void Tile::draw() {
     if (!field) return;
     glPushMatrix();
     const float now = fieldTime(*field);
-    const float depth = gradientNoise3(position.x, position.y, now) * field->depthSpread + position.z;
+    const float depth =
+        gradientNoise3(position.x, position.y, now) * field->depthSpread + position.z;
     glTranslatef(position.x, position.y, depth);
     glRotatef(-turn, 0.0f, 0.0f, 1.0f);
     glScalef(scale, scale, 1.0f);

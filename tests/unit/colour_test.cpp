@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "pattern/colour.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -21,15 +21,17 @@ void expectRgb(const HsvCase& c) {
 
 TEST(HsvToRgb, PrimaryAndSecondaryHues) {
     const HsvCase cases[] = {
-        {0.0f, 1, 1, 1, 0, 0},        {1.0f / 6, 1, 1, 1, 1, 0},   {2.0f / 6, 1, 1, 0, 1, 0},
-        {0.5f, 1, 1, 0, 1, 1},        {4.0f / 6, 1, 1, 0, 0, 1},   {5.0f / 6, 1, 1, 1, 0, 1},
+        {0.0f, 1, 1, 1, 0, 0},         {1.0f / 6, 1, 1, 1, 1, 0},
+        {2.0f / 6, 1, 1, 0, 1, 0},     {0.5f, 1, 1, 0, 1, 1},
+        {4.0f / 6, 1, 1, 0, 0, 1},     {5.0f / 6, 1, 1, 1, 0, 1},
         {1.0f / 12, 1, 1, 1, 0.5f, 0}, {0.75f, 0.5f, 0.8f, 0.6f, 0.4f, 0.8f},
     };
     for (const HsvCase& c : cases) expectRgb(c);
 }
 
 TEST(HsvToRgb, HueOfOneOrMoreCountsAsZero) {
-    const HsvCase cases[] = {{1.0f, 1, 1, 1, 0, 0}, {1.5f, 1, 1, 1, 0, 0}, {1.0f, 0.5f, 1, 1, 0.5f, 0.5f}};
+    const HsvCase cases[] = {
+        {1.0f, 1, 1, 1, 0, 0}, {1.5f, 1, 1, 1, 0, 0}, {1.0f, 0.5f, 1, 1, 0.5f, 0.5f}};
     for (const HsvCase& c : cases) expectRgb(c);
 }
 

@@ -1,10 +1,10 @@
+#include "pattern/noise.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <random>
-
-#include "pattern/noise.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "pattern/random.h"
+
+#include <gtest/gtest.h>
 
 TEST(PatternRandom, SeedOneGivesTheClassicSequence) {
     seedRandom(1);

@@ -1,9 +1,10 @@
+#include "pattern/tile_field.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "pattern/random.h"
-#include "pattern/tile_field.h"
 #include "render/kaleidoscope.h"
 #include "support/headless_gl.h"
 
@@ -17,7 +18,7 @@ struct Range {
 // The nine parameters in the order of startValues and deltas, with the range
 // each must stay in.
 const Range parameterRanges[driftParameterCount] = {
-    {0.25f, 0.75f}, {0.0f, 3200.0f}, {0.0f, 1.0f}, {0.0f, 1.0f}, {0.0f, 1.0f},
+    {0.25f, 0.75f}, {0.0f, 3200.0f}, {0.0f, 1.0f}, {0.0f, 1.0f},  {0.0f, 1.0f},
     {0.0f, 1.0f},   {0.5f, 1.0f},    {0.0f, 0.5f}, {0.0f, 0.75f},
 };
 

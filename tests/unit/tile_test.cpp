@@ -67,14 +67,17 @@ TEST_F(TileTest, BirthDrawsItsLooksFromTheNoiseAndTheParameters) {
     for (int index : {0, 37, 118, 224}) {
         const Tile& t = tile(index);
         const float x = t.gridX, y = t.gridY;
-        EXPECT_FLOAT_EQ(t.spin, lifeSpin(gradientNoise3(x + 14.5f, y + 4.5f, now), field->spinSpread));
+        EXPECT_FLOAT_EQ(t.spin,
+                        lifeSpin(gradientNoise3(x + 14.5f, y + 4.5f, now), field->spinSpread));
         EXPECT_EQ(t.disc, discFromNoise(gradientNoise3(x + 30, y, now), 8));
-        EXPECT_FLOAT_EQ(t.scale, 2 * gradientNoise3(x + 30, y + 30, now) * field->sizeSpread + 0.25f);
-        const float hue = 2 * (2 * gradientNoise3(x, y, now) - 0.5f) * field->hueSpread + field->hueBase;
-        const float sat =
-            2 * (2 * gradientNoise3(x + 10, y + 10, now) - 0.5f) * field->satSpread + field->satBase;
-        const float val =
-            2 * (2 * gradientNoise3(x + 20, y + 20, now) - 0.5f) * field->valSpread + field->valBase;
+        EXPECT_FLOAT_EQ(t.scale,
+                        2 * gradientNoise3(x + 30, y + 30, now) * field->sizeSpread + 0.25f);
+        const float hue =
+            2 * (2 * gradientNoise3(x, y, now) - 0.5f) * field->hueSpread + field->hueBase;
+        const float sat = 2 * (2 * gradientNoise3(x + 10, y + 10, now) - 0.5f) * field->satSpread +
+                          field->satBase;
+        const float val = 2 * (2 * gradientNoise3(x + 20, y + 20, now) - 0.5f) * field->valSpread +
+                          field->valBase;
         Vec3 rgb;
         hsvToRgb(wrapOnce(hue), wrapOnce(sat), wrapOnce(val), rgb);
         EXPECT_FLOAT_EQ(t.baseColour.r, rgb.x) << "tile " << index;
@@ -180,7 +183,8 @@ TEST(TileArithmetic, DiscIsTheTruncatedRemainderWithTheSignOfTheDividend) {
     const struct {
         float noise;
         int disc;
-    } cases[] = {{-0.3f, -4}, {0.6f, 1}, {0.0f, 0}, {-0.45f, -7}, {0.44f, 7}, {0.5f, 0}, {-0.5f, 0}};
+    } cases[] = {{-0.3f, -4}, {0.6f, 1}, {0.0f, 0}, {-0.45f, -7},
+                 {0.44f, 7},  {0.5f, 0}, {-0.5f, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(discFromNoise(c.noise, 8), c.disc) << "noise " << c.noise;
     }
@@ -206,8 +210,8 @@ TEST(TileArithmetic, StripThatFailedToLoadGivesFiniteCoordinates) {
     MaskImage empty{};
     Tile t{};
     t.disc = -3;
-    for (const MaskImage* strip : {static_cast<const MaskImage*>(&empty),
-                                   static_cast<const MaskImage*>(nullptr)}) {
+    for (const MaskImage* strip :
+         {static_cast<const MaskImage*>(&empty), static_cast<const MaskImage*>(nullptr)}) {
         t.texS = t.texW = t.texH = t.texT = NAN;
         t.fitDiscTexture(strip);
         EXPECT_EQ(t.texS, 0.0f);
@@ -222,8 +226,8 @@ TEST(TileArithmetic, SpinIsAtLeastTwoTurns) {
         float noise;
         float spread;
         float spin;
-    } cases[] = {{-0.5f, 3000, 720}, {0.1f, 1000, 720}, {0.0f, 0, 720}, {0.18f, 1000, 720},
-                 {0.5f, 1000, 2000}, {0.7f, 3200, 8960}};
+    } cases[] = {{-0.5f, 3000, 720}, {0.1f, 1000, 720},  {0.0f, 0, 720},
+                 {0.18f, 1000, 720}, {0.5f, 1000, 2000}, {0.7f, 3200, 8960}};
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(lifeSpin(c.noise, c.spread), c.spin) << c.noise << " x " << c.spread;
     }
