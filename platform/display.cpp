@@ -1,6 +1,9 @@
 // SDL's video subsystem, opened on first use, and the desktop it shows.
 #include "sdl_window.h"
 
+#include <cstdlib>
+#include <string>
+
 namespace {
 
 enum class VideoState { closed, open, failed };
@@ -9,6 +12,16 @@ VideoState videoState = VideoState::closed;
 // The desktop window: a record no one creates or destroys, told apart from
 // real windows by its address.
 HWND__ desktopWindow;
+
+// Only drivers that show something to a user: SDL would otherwise fall back
+// to its offscreen driver and draw unseen when there is no display. Drivers
+// without their display's variable are left out, so they print nothing.
+std::string displayDrivers() {
+    std::string drivers;
+    if (std::getenv("DISPLAY")) drivers += "x11,";
+    if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
+    return drivers + "KMSDRM";
+}
 
 }  // namespace
 
@@ -19,6 +32,8 @@ bool platform::openVideo() {
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         // The screen saver is suspended only while a window exists.
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // The SDL_VIDEODRIVER variable, where set, still wins over this.
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
         videoState = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? VideoState::open : VideoState::failed;
     }
     return videoState == VideoState::open;

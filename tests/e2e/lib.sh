@@ -1,0 +1,174 @@
+# Shared helpers for the end-to-end tests. Source it from a test script:
+#
+#   source "$(dirname "$0")/lib.sh"
+#   e2e_begin            # work directory, cleanup trap
+#   start_xvfb           # own X server; exports DISPLAY
+#   start_program "$1"   # the program under test; sets PROGRAM_PID
+#   id=$(wait_for_window '^Glimmora$' 20) || fail "no window"
+#   wait_for_exit "$PROGRAM_PID" 20; code=$?
+#
+# Everything started here is recorded by PID and killed by the EXIT trap, so
+# a failing test leaves nothing running. The helpers wait for conditions
+# (with an upper bound), never for a fixed time.
+
+E2E_PIDS=()
+E2E_DIR=""
+XVFB_PID=""
+PROGRAM_PID=""
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -n "$PROGRAM_PID" ]]; then
+        kill -0 "$PROGRAM_PID" 2>/dev/null && echo "(the program is still running)" >&2 ||
+            echo "(the program has ended)" >&2
+    fi
+    if [[ -n "$E2E_DIR" && -s "$E2E_DIR/stderr" ]]; then
+        echo "--- program stderr:" >&2
+        cat "$E2E_DIR/stderr" >&2
+    fi
+    exit 1
+}
+
+# Makes a scratch working directory (the program writes snapshots into its
+# working directory) and installs the cleanup trap.
+e2e_begin() {
+    E2E_DIR=$(mktemp -d)
+    cd "$E2E_DIR" || exit 1
+    trap e2e_cleanup EXIT
+}
+
+# Kills what is still running, newest first, by PID; stops Xvfb last.
+e2e_cleanup() {
+    local index pid
+    for ((index = ${#E2E_PIDS[@]} - 1; index >= 0; index--)); do
+        pid=${E2E_PIDS[index]}
+        if kill -0 "$pid" 2>/dev/null; then
+            kill "$pid" 2>/dev/null
+            wait_for_exit "$pid" 5 >/dev/null || kill -9 "$pid" 2>/dev/null
+        fi
+    done
+    stop_xvfb
+    cd / && [[ -n "$E2E_DIR" ]] && rm -rf "$E2E_DIR"
+}
+
+# Records a background process for the cleanup trap.
+track_pid() {
+    E2E_PIDS+=("$1")
+}
+
+# Starts Xvfb on a display number it picks itself (-displayfd), 1024 x 768 at
+# 24 bits, waits until it accepts clients and exports DISPLAY. Sets XVFB_PID.
+start_xvfb() {
+    local size=${1:-1024x768x24}
+    local numberFile="$E2E_DIR/display-number"
+    : >"$numberFile"
+    Xvfb -displayfd 3 -screen 0 "$size" -nolisten tcp 3>"$numberFile" 2>"$E2E_DIR/xvfb.log" &
+    XVFB_PID=$!
+    local deadline=$((SECONDS + 20))
+    until [[ -s "$numberFile" ]]; do
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$E2E_DIR/xvfb.log")"
+        ((SECONDS < deadline)) || fail "Xvfb gave no display number"
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$numberFile")"
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+}
+
+stop_xvfb() {
+    if [[ -n "$XVFB_PID" ]] && kill -0 "$XVFB_PID" 2>/dev/null; then
+        kill "$XVFB_PID" 2>/dev/null
+        wait "$XVFB_PID" 2>/dev/null
+    fi
+    XVFB_PID=""
+}
+
+# Starts openbox as the window manager of the current display and waits until
+# it has taken over (it sets _NET_SUPPORTING_WM_CHECK on the root window).
+start_openbox() {
+    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+    track_pid $!
+    local deadline=$((SECONDS + 20))
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        ((SECONDS < deadline)) || fail "openbox did not start"
+        sleep 0.05
+    done
+}
+
+# Starts the program in the background with its output in E2E_DIR/stdout and
+# E2E_DIR/stderr. Sets PROGRAM_PID; call it directly, not in $(...), so the
+# test's shell is the program's parent and wait_for_exit gets its exit code.
+start_program() {
+    "$@" >"$E2E_DIR/stdout" 2>"$E2E_DIR/stderr" &
+    PROGRAM_PID=$!
+    track_pid "$PROGRAM_PID"
+}
+
+# Prints the id of the first window whose name matches the regular expression
+# (xdotool --name), waiting up to TIMEOUT seconds; fails when none appears.
+wait_for_window() {
+    local pattern=$1 timeout=${2:-20}
+    timeout "$timeout" xdotool search --sync --name "$pattern" 2>/dev/null | head -n1 | grep .
+}
+
+# Like wait_for_window, for a window other than OLD_ID (a window made again).
+wait_for_new_window() {
+    local pattern=$1 oldId=$2 timeout=${3:-20}
+    local deadline=$((SECONDS + timeout)) id
+    while ((SECONDS < deadline)); do
+        for id in $(xdotool search --name "$pattern" 2>/dev/null); do
+            if [[ "$id" != "$oldId" ]] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# Waits up to TIMEOUT seconds for PID to end; returns its exit code, or 124
+# when it is still running. Must run in the shell that started PID.
+wait_for_exit() {
+    local pid=$1 timeout=${2:-20}
+    local deadline=$((SECONDS + timeout))
+    while kill -0 "$pid" 2>/dev/null; do
+        ((SECONDS < deadline)) || return 124
+        sleep 0.05
+    done
+    wait "$pid" 2>/dev/null
+}
+
+# "WIDTHxHEIGHT+X+Y" of a window's client area, from xwininfo.
+window_geometry() {
+    xwininfo -id "$1" | awk '
+        /Absolute upper-left X/ {x = $NF}
+        /Absolute upper-left Y/ {y = $NF}
+        /Width:/ {w = $NF}
+        /Height:/ {h = $NF}
+        END {print w "x" h "+" x "+" y}'
+}
+
+# User plus system CPU time of a process, in clock ticks.
+cpu_ticks() {
+    awk '{print $14 + $15}' "/proc/$1/stat"
+}
+
+# Focuses the window and types the keys (xdotool key names).
+send_keys() {
+    local id=$1
+    shift
+    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+    xdotool key --delay 50 "$@"
+}
+
+# Waits up to TIMEOUT seconds for a file matching the glob to exist; prints it.
+wait_for_file() {
+    local glob=$1 timeout=${2:-20}
+    local deadline=$((SECONDS + timeout)) found
+    while ((SECONDS < deadline)); do
+        found=$(compgen -G "$glob" | head -n1)
+        [[ -n "$found" ]] && { echo "$found"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
