@@ -1,3 +1,7 @@
+// The Linux side of the Win32 font calls; on Windows the system's own GDI
+// answers them, so these tests stay on Linux.
+#ifndef _WIN32
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -206,3 +210,5 @@ TEST_F(FontLists, ContextWithoutSelectionUsesItsStockFont) {
     ASSERT_TRUE(wglUseFontBitmapsA(fakeDeviceContext(0x47), 32, glyphCount, base));
     EXPECT_FALSE(print(base, 'H').empty);
 }
+
+#endif
