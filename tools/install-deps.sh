@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs everything Glimmora needs to build, run and test on Debian 12:
 # compilers, the libraries, Mesa, an X server with xdotool for the end-to-end
-# tests, the overlay font, and the mingw-w64 and Wine tool chain for the
+# tests, the overlay font, the logo face of the art generator, and the mingw-w64 and Wine tool chain for the
 # Windows executable. Run as root.
 set -euo pipefail
 
@@ -11,7 +11,7 @@ packages=(
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
     libx11-dev libxss-dev
     libgtest-dev googletest
-    fonts-comic-neue fonts-dejavu-core
+    fonts-comic-neue fonts-dejavu-core fonts-liberation2
     xvfb xauth xdotool x11-utils openbox imagemagick
     g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev
 )

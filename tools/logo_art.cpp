@@ -59,6 +59,7 @@ bool findFaceFile(std::string& path, std::string& error) {
     if (match != nullptr) {
         FcPatternDestroy(match);
     }
+    FcFini();
     return found;
 }
 
