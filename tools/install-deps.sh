@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything Glimmora needs to build, run and test on Debian 12:
 # compilers, the libraries, Mesa, an X server with xdotool for the end-to-end
-# tests, the overlay font, the logo face of the art generator, and the mingw-w64 and Wine tool chain for the
-# Windows executable. Run as root.
+# tests, the overlay font, the logo face of the art generator, and the
+# mingw-w64 and Wine tool chain for the Windows executable. Run as root.
 set -euo pipefail
 
 packages=(
