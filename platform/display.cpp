@@ -1,4 +1,5 @@
-// SDL's video subsystem, opened on first use, and the desktop it shows.
+// SDL's video subsystem, opened on first use (and tried again after a
+// failure), and the desktop it shows.
 #include "sdl_window.h"
 
 #include <cstdlib>
@@ -6,8 +7,7 @@
 
 namespace {
 
-enum class VideoState { closed, open, failed };
-VideoState videoState = VideoState::closed;
+bool videoOpen = false;
 
 // The desktop window: a record no one creates or destroys, told apart from
 // real windows by its address.
@@ -26,7 +26,7 @@ std::string displayDrivers() {
 }  // namespace
 
 bool platform::openVideo() {
-    if (videoState == VideoState::closed) {
+    if (!videoOpen) {
         // Leave SIGINT and SIGTERM their default effect: the program has no
         // quit message of its own to turn them into.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -34,12 +34,12 @@ bool platform::openVideo() {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // The SDL_VIDEODRIVER variable, where set, still wins over this.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
-        videoState = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0 ? VideoState::open : VideoState::failed;
+        videoOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
     }
-    return videoState == VideoState::open;
+    return videoOpen;
 }
 
-bool platform::videoIsOpen() { return videoState == VideoState::open; }
+bool platform::videoIsOpen() { return videoOpen; }
 
 HWND GetDesktopWindow(void) { return &desktopWindow; }
 

@@ -57,7 +57,7 @@ struct HWND__ {
 
 namespace platform {
 
-// Starts SDL's video once per process; false when no display can be opened.
+// Starts SDL's video once per process; false while no display can be opened.
 bool openVideo();
 bool videoIsOpen();
 bool isDesktopWindow(HWND window);
