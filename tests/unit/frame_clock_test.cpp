@@ -117,17 +117,18 @@ TEST_F(FrameClockTest, LaterSceneSharesTheClockAndMeasuresAtOnce) {
     EXPECT_FLOAT_EQ(later.fps, 0);
     EXPECT_EQ(later.frameDelayMs, 8);
 
-    for (int i = 1; i <= 41; ++i) {
-        ManualClock::setSeconds(5.0 + i * 0.045);
+    // 25 frames, measured 1.2 s after the last measurement: 20.8 per second.
+    for (int i = 1; i <= 25; ++i) {
+        ManualClock::setSeconds(5.0 + i * 0.035);
         later.tickClock();
     }
-    ManualClock::setSeconds(7.0);
+    ManualClock::setSeconds(6.2);
     later.tickClock();  // previous rate 0: the delay stays
     EXPECT_EQ(later.frameDelayMs, 8);
-    EXPECT_NEAR(later.fps, 20.5f, 1e-3);
+    EXPECT_NEAR(later.fps, 25 / 1.2, 1e-3);
 
     later.frameDelayMs = 100;
-    ManualClock::setSeconds(8.0);
+    ManualClock::setSeconds(7.3);
     later.tickClock();  // from the third measurement on, as in the first scene
     EXPECT_EQ(later.frameDelayMs, 100 + (33 - 1000 / 20) / 2);
 }

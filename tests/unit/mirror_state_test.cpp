@@ -70,7 +70,7 @@ TEST_F(MirrorStateTest, SmallFractionStillAddsAPartialWedge) {
     EXPECT_EQ(state.nbrRef, 11);
     ASSERT_TRUE(state.isPartial);
     // Odd count: the first partial plane faces theta - h (+ 360) degrees.
-    double partialAngle = state.angle + 360.0 - planeDegrees(state.partialPlane0);
+    double partialAngle = std::fmod(state.angle - planeDegrees(state.partialPlane0) + 360.0, 360.0);
     EXPECT_NEAR(partialAngle, 0.7186, 1e-3);
 }
 

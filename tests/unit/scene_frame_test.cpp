@@ -9,13 +9,37 @@ namespace {
 
 using Image = std::vector<unsigned char>;
 
-// Mean absolute difference between the image and itself turned by `degrees`
-// about its centre, over the pixels of a ring that avoids the very centre,
-// the corners (which turn out of the picture) and the logo banner in the
-// lower right.
-double rotationMismatch(const Image& image, int size, double degrees) {
+// The image with each channel averaged over a 5 x 5 box, so that comparing
+// it with a turned copy of itself measures the figure, not single pixels.
+Image blurred(const Image& image, int size) {
+    Image out(image.size());
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0, count = 0;
+                for (int dy = -2; dy <= 2; ++dy) {
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const int px = x + dx, py = y + dy;
+                        if (px < 0 || py < 0 || px >= size || py >= size) continue;
+                        sum += image[(py * size + px) * 3 + c];
+                        ++count;
+                    }
+                }
+                out[(y * size + x) * 3 + c] = static_cast<unsigned char>(sum / count);
+            }
+        }
+    }
+    return out;
+}
+
+// Mean absolute difference between the (blurred) image and itself turned by
+// `degrees` about its centre, over a ring that avoids the very centre, the
+// corners (which turn out of the picture) and the logo banner low on the right.
+double rotationMismatch(const Image& sharp, int size, double degrees) {
+    const Image image = blurred(sharp, size);
     const double radians = degrees * M_PI / 180.0;
     const double centre = (size - 1) / 2.0;
+    auto inBanner = [size](double px, double py) { return px > 0.55 * size && py < 0.25 * size; };
     double total = 0;
     long samples = 0;
     for (int y = 0; y < size; ++y) {
@@ -23,17 +47,17 @@ double rotationMismatch(const Image& image, int size, double degrees) {
             const double dx = x - centre, dy = y - centre;
             const double radius = std::sqrt(dx * dx + dy * dy);
             if (radius < 0.08 * size || radius > 0.45 * size) continue;
-            const int sx = static_cast<int>(std::lround(centre + dx * std::cos(radians) -
-                                                        dy * std::sin(radians)));
-            const int sy = static_cast<int>(std::lround(centre + dx * std::sin(radians) +
-                                                        dy * std::cos(radians)));
-            // Rows are bottom first; the banner sits right of centre, low down.
-            const bool inBanner = [&](int px, int py) {
-                return px > 0.55 * size && py < 0.25 * size;
-            }(x, y) || (sx > 0.55 * size && sy < 0.25 * size);
-            if (inBanner) continue;
+            const double sx = centre + dx * std::cos(radians) - dy * std::sin(radians);
+            const double sy = centre + dx * std::sin(radians) + dy * std::cos(radians);
+            // Rows are bottom first, so the banner has small y.
+            if (inBanner(x, y) || inBanner(sx, sy)) continue;
+            const int x0 = static_cast<int>(sx), y0 = static_cast<int>(sy);
+            const double fx = sx - x0, fy = sy - y0;
             for (int c = 0; c < 3; ++c) {
-                total += std::abs(image[(y * size + x) * 3 + c] - image[(sy * size + sx) * 3 + c]);
+                auto at = [&](int px, int py) { return image[(py * size + px) * 3 + c]; };
+                const double turned = (at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx) * (1 - fy) +
+                                      (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
+                total += std::abs(image[(y * size + x) * 3 + c] - turned);
                 ++samples;
             }
         }
@@ -69,12 +93,12 @@ TEST(SceneFrame, TenMirroredReflectionsRepeatEveryTwoWedges) {
     const double turned = rotationMismatch(symmetric, size, 72);
     const double unturned = rotationMismatch(symmetric, size, 0);
     EXPECT_LT(unturned, 0.01);
-    EXPECT_LT(turned, 3.0);
+    EXPECT_LT(turned, 1.5);
 
     Image partial = renderFrame(size, 10.3f, true, 12.5);
     Image unmirrored = renderFrame(size, 10, false, 12.5);
-    EXPECT_GT(rotationMismatch(partial, size, 72), 2 * turned + 2);
-    EXPECT_GT(rotationMismatch(unmirrored, size, 72), 2 * turned + 2);
+    EXPECT_GT(rotationMismatch(partial, size, 72), 4.0);
+    EXPECT_GT(rotationMismatch(unmirrored, size, 72), 4.0);
 }
 
 TEST(SceneFrame, SameSeedAndClockGiveTheSameFrame) {

@@ -12,8 +12,9 @@ struct CopyCount {
     int mirrored = 0;  // polygons whose winding the mirror reversed
 };
 
-// Counts the tile polygons drawWedges sends through GL, by the winding they
-// have on screen, using feedback mode (which records what survives clipping).
+// Counts the tile quads drawWedges sends through GL, by the winding they have
+// on screen, using feedback mode (which records what survives clipping; Mesa
+// feeds each quad back as two triangles, so halves are counted).
 CopyCount countCopies(Kaleidoscope& scene, MirrorState* state) {
     std::vector<GLfloat> buffer(1 << 20);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
@@ -35,8 +36,11 @@ CopyCount countCopies(Kaleidoscope& scene, MirrorState* state) {
             area += a[0] * b[1] - b[0] * a[1];
         }
         i += 2 * vertices;
-        (area > 0 ? count.direct : count.mirrored) += 1;
+        const int halves = vertices == 3 ? 1 : 2;
+        (area > 0 ? count.direct : count.mirrored) += halves;
     }
+    count.direct /= 2;
+    count.mirrored /= 2;
     return count;
 }
 
