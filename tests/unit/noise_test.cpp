@@ -105,6 +105,7 @@ TEST(LatticeGradient, OnlyTheLowEightBitsOfEachCoordinateCount) {
 }
 
 TEST(GradientNoise, FloorKeepsNegativeWholeNumbersAndLowersNegativeFractions) {
+    buildGradients();
     EXPECT_EQ(latticeFloor(-1.0f), -1);
     EXPECT_EQ(latticeFloor(-0.5f), -1);
     EXPECT_EQ(latticeFloor(0.0f), 0);
