@@ -41,6 +41,12 @@ bool platform::openVideo() {
 
 bool platform::videoIsOpen() { return videoOpen; }
 
+void platform::closeVideo() {
+    if (!videoOpen) return;
+    SDL_Quit();
+    videoOpen = false;
+}
+
 HWND GetDesktopWindow(void) { return &desktopWindow; }
 
 bool platform::isDesktopWindow(HWND window) { return window == &desktopWindow; }

@@ -60,6 +60,9 @@ namespace platform {
 // Starts SDL's video once per process; false while no display can be opened.
 bool openVideo();
 bool videoIsOpen();
+// Gives SDL's resources back once the program has no class and no window
+// left (it unregisters its class last thing before it ends).
+void closeVideo();
 bool isDesktopWindow(HWND window);
 // The desktop's rectangle in pixels; all zero and false without a display.
 BOOL desktopRect(LPRECT rect);

@@ -33,7 +33,9 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
 
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     if (!className || IS_INTRESOURCE(className)) return FALSE;
-    return classes().erase(className) == 1 ? TRUE : FALSE;
+    if (classes().erase(className) == 0) return FALSE;
+    if (classes().empty() && platform::liveWindowCount() == 0) platform::closeVideo();
+    return TRUE;
 }
 
 WNDPROC platform::classProcedure(LPCSTR className) {
