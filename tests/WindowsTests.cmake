@@ -5,15 +5,18 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(GLIMMORA_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to cross-build")
 add_subdirectory(${GLIMMORA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-# The GL context of the tests comes from WGL here instead of EGL. A test file
-# that includes a POSIX system header (processes, signals, file modes) tests
-# Linux behaviour and stays on Linux.
+# The GL context of the tests comes from WGL here instead of EGL. Tests of the
+# Linux side of the Win32 subset (unit/platform_*_test.cpp), tests that run on
+# SDL's offscreen video driver, and test files that include a POSIX system
+# header (processes, signals, file modes) stay on Linux.
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/support/headless_gl\\.cpp$")
+list(FILTER TEST_SOURCES EXCLUDE REGEX "/unit/platform_[^/]*_test\\.cpp$")
 foreach(source ${TEST_SOURCES})
-  file(STRINGS ${source} posixIncludes REGEX "^#include <(unistd|signal|sys/[a-z_]+)\\.h>")
-  if(posixIncludes)
+  file(STRINGS ${source} linuxIncludes
+               REGEX "^#include (<(unistd|signal|sys/[a-z_]+)\\.h>|\"support/offscreen_video\\.h\")")
+  if(linuxIncludes)
     list(REMOVE_ITEM TEST_SOURCES ${source})
   endif()
 endforeach()
