@@ -84,14 +84,22 @@ stop_xvfb() {
 
 # Starts openbox as the window manager of the current display and waits until
 # it has taken over (it sets _NET_SUPPORTING_WM_CHECK on the root window).
+# On a busy machine openbox now and then fails to open a display that has just
+# come up; it is started again (up to three times) when it has ended.
 start_openbox() {
-    openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
-    track_pid $!
-    local deadline=$((SECONDS + 20))
-    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        ((SECONDS < deadline)) || fail "openbox did not start"
-        sleep 0.05
+    local attempt pid deadline
+    for attempt in 1 2 3; do
+        openbox --sm-disable >"$E2E_DIR/openbox.log" 2>&1 &
+        pid=$!
+        track_pid "$pid"
+        deadline=$((SECONDS + 20))
+        while kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+            sleep 0.05
+        done
+        kill -0 "$pid" 2>/dev/null && break
     done
+    fail "openbox did not start: $(cat "$E2E_DIR/openbox.log")"
 }
 
 # Starts the program in the background with its output in E2E_DIR/stdout and
