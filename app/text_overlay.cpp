@@ -39,6 +39,8 @@ BitmapFont::BitmapFont(const char* faceName, int points, int weight) {
     HGDIOBJ previousFont = SelectObject(deviceContext, font);
     wglUseFontBitmapsA(deviceContext, firstCharacter, characterCount, listBase);
     SelectObject(deviceContext, previousFont);
+    // The lists hold the glyphs; the font itself is needed no more.
+    DeleteObject(font);
 }
 
 BitmapFont::~BitmapFont() { glDeleteLists(listBase, characterCount); }

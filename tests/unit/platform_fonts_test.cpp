@@ -38,6 +38,9 @@ HFONT makeFont(int height, const char* face = "Comic Sans MS") {
 class FontLists : public ::testing::Test {
 protected:
     FontLists() : gl_(canvas, canvas) {}
+    void TearDown() override {
+        for (HFONT font : fonts_) EXPECT_TRUE(DeleteObject(font));
+    }
     void SetUp() override {
         ASSERT_TRUE(gl_.ok());
         glMatrixMode(GL_PROJECTION);
@@ -92,7 +95,14 @@ protected:
 
     int height(const GlyphPrint& glyph) { return glyph.empty ? 0 : glyph.top - glyph.bottom + 1; }
 
+    // A font the fixture deletes at the end, once nothing selects it.
+    HFONT font(int height) {
+        fonts_.push_back(makeFont(height));
+        return fonts_.back();
+    }
+
     HeadlessGl gl_;
+    std::vector<HFONT> fonts_;
 };
 
 }  // namespace
@@ -129,7 +139,7 @@ TEST(FontDevice, SelectedFontIsNotDeleted) {
 
 TEST_F(FontLists, EveryCodeGetsAListAndPixelStoreIsKept) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    GLuint base = buildLists(fakeDeviceContext(0x40), makeFont(-16));
+    GLuint base = buildLists(fakeDeviceContext(0x40), font(-16));
     for (int i = 0; i < glyphCount; ++i) EXPECT_TRUE(glIsList(base + i)) << i + 32;
     GLint alignment = 0;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
@@ -140,7 +150,7 @@ TEST_F(FontLists, EveryCodeGetsAListAndPixelStoreIsKept) {
 // The raster position is the glyph's origin on the base line; rows are the
 // right way up.
 TEST_F(FontLists, GlyphsStandOnTheBaseLineUpright) {
-    GLuint base = buildLists(fakeDeviceContext(0x41), makeFont(-16));
+    GLuint base = buildLists(fakeDeviceContext(0x41), font(-16));
     GlyphPrint h = print(base, 'H'), p = print(base, 'p'), l = print(base, 'L'),
                t = print(base, 'T');
     ASSERT_FALSE(h.empty);
@@ -156,9 +166,9 @@ TEST_F(FontLists, GlyphsStandOnTheBaseLineUpright) {
 // cell, so the same number gives a smaller face.
 TEST_F(FontLists, NegativeHeightIsTheCharacterHeight) {
     HDC dc = fakeDeviceContext(0x42);
-    int em16 = height(print(buildLists(dc, makeFont(-16)), 'H'));
-    int em32 = height(print(buildLists(dc, makeFont(-32)), 'H'));
-    int cell16 = height(print(buildLists(dc, makeFont(16)), 'H'));
+    int em16 = height(print(buildLists(dc, font(-16)), 'H'));
+    int em32 = height(print(buildLists(dc, font(-32)), 'H'));
+    int cell16 = height(print(buildLists(dc, font(16)), 'H'));
     EXPECT_GE(em16, 9);   // capitals stand 0.6 to 0.8 of the em high
     EXPECT_LE(em16, 13);
     EXPECT_NEAR(em32, 2 * em16, 2);
@@ -166,7 +176,7 @@ TEST_F(FontLists, NegativeHeightIsTheCharacterHeight) {
 }
 
 TEST_F(FontLists, BlankAndUndefinedCodes) {
-    GLuint base = buildLists(fakeDeviceContext(0x43), makeFont(-16));
+    GLuint base = buildLists(fakeDeviceContext(0x43), font(-16));
     GlyphPrint space = print(base, ' ');
     EXPECT_TRUE(space.empty);
     EXPECT_GE(space.advance, 3);
@@ -179,7 +189,7 @@ TEST_F(FontLists, BlankAndUndefinedCodes) {
 
 // Codes 128..255 are Windows-1252 characters, not Latin-1 control codes.
 TEST_F(FontLists, UpperCodesDrawWindows1252Characters) {
-    GLuint base = buildLists(fakeDeviceContext(0x44), makeFont(-16));
+    GLuint base = buildLists(fakeDeviceContext(0x44), font(-16));
     GlyphPrint h = print(base, 'H');
     GlyphPrint euro = print(base, 0x80), closingQuote = print(base, 0x92),
                lowQuotes = print(base, 0x84), e = print(base, 'e'), eAcute = print(base, 0xE9);
@@ -195,8 +205,8 @@ TEST_F(FontLists, UpperCodesDrawWindows1252Characters) {
 
 TEST_F(FontLists, EachDeviceContextDrawsWithItsOwnFont) {
     HDC small = fakeDeviceContext(0x45), large = fakeDeviceContext(0x46);
-    HGDIOBJ stockSmall = SelectObject(small, makeFont(-12));
-    HGDIOBJ stockLarge = SelectObject(large, makeFont(-36));
+    HGDIOBJ stockSmall = SelectObject(small, font(-12));
+    HGDIOBJ stockLarge = SelectObject(large, font(-36));
     GLuint smallBase = glGenLists(glyphCount), largeBase = glGenLists(glyphCount);
     ASSERT_TRUE(wglUseFontBitmapsA(small, 32, glyphCount, smallBase));
     ASSERT_TRUE(wglUseFontBitmapsA(large, 32, glyphCount, largeBase));
