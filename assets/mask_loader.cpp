@@ -85,13 +85,15 @@ void installResourceSource(j_decompress_ptr decoder, MemorySource* memory) {
 
 // Reads every row, top row first, into a zeroed buffer of tightly packed rows.
 // The buffer is handed to `pixels` before the first row is read, so the
-// caller can release it if the library gives up half way.
+// caller can release it if the library gives up half way. It holds one more
+// zeroed row than the picture: GLU reads a row past the end when its mipmap
+// build stretches a picture taller (512 x 63, 1 x 7).
 void readRows(j_decompress_ptr decoder, MaskImage& image, unsigned char* volatile& pixels) {
     image.width = static_cast<int>(decoder->output_width);
     image.height = static_cast<int>(decoder->output_height);
     image.bitsPerPixel = decoder->output_components * 8;
     const size_t rowLength = static_cast<size_t>(decoder->output_width) * decoder->output_components;
-    pixels = static_cast<unsigned char*>(std::calloc(decoder->output_height, rowLength));
+    pixels = static_cast<unsigned char*>(std::calloc(decoder->output_height + 1u, rowLength));
     if (pixels == nullptr) {
         ERREXIT1(decoder, JERR_OUT_OF_MEMORY, 0);
     }
@@ -103,6 +105,14 @@ void readRows(j_decompress_ptr decoder, MaskImage& image, unsigned char* volatil
         jpeg_read_scanlines(decoder, row, 1);
         std::memcpy(pixels + offset, row[0], rowLength);
         offset += rowLength;
+    }
+}
+
+// Checked before jpeg_start_decompress, which already allocates whole-image
+// buffers for progressive pictures.
+void refuseOversizedPicture(j_decompress_ptr decoder) {
+    if (decoder->image_width > largestMaskSide || decoder->image_height > largestMaskSide) {
+        ERREXIT1(decoder, JERR_IMAGE_TOO_BIG, largestMaskSide);
     }
 }
 
@@ -139,6 +149,7 @@ bool decodeMaskImage(MaskImage& image, const unsigned char* data, size_t size) {
     memory->size = static_cast<uint32_t>(size);
     installResourceSource(&decoder, memory);
     jpeg_read_header(&decoder, TRUE);
+    refuseOversizedPicture(&decoder);
     jpeg_start_decompress(&decoder);
     readRows(&decoder, image, pixels);
     jpeg_finish_decompress(&decoder);
