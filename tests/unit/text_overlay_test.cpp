@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -260,12 +261,19 @@ TEST_F(OverlayText, StatisticsShowTheMirrorStateAtTheirPlaces) {
         scene.ms->angle = c.angle;
         scene.ms->isPartial = c.isPartial;
 
+        // A blank may or may not come as an empty bitmap (Windows' own lists
+        // leave it out), so a line has between its printing characters and
+        // all its characters.
         Lines lines = linesOf(glyphOriginsOf([&] { drawStatistics(scene, font_.get()); }));
-        std::map<float, int> expectedGlyphs;
-        for (int i = 0; i < 4; ++i)
-            expectedGlyphs[overlayHeight - (80 + 20.0f * i)] = static_cast<int>(std::strlen(c.lines[i]));
-        EXPECT_EQ(lines.glyphs, expectedGlyphs);
-        for (auto line : lines.firstX) EXPECT_EQ(line.second, 50);
+        ASSERT_EQ(lines.glyphs.size(), 4u);
+        for (int i = 0; i < 4; ++i) {
+            float windowY = overlayHeight - (80 + 20.0f * i);
+            std::string text = c.lines[i];
+            int printing = static_cast<int>(text.size() - std::count(text.begin(), text.end(), ' '));
+            EXPECT_GE(lines.glyphs[windowY], printing) << text;
+            EXPECT_LE(lines.glyphs[windowY], static_cast<int>(text.size())) << text;
+            EXPECT_EQ(lines.firstX[windowY], 50) << text;
+        }
         EXPECT_STREQ(textBuffer, c.lines[3]);
 
         clear();
@@ -288,6 +296,8 @@ TEST_F(OverlayText, StatisticsRestoreMatricesAndListBase) {
     glLoadIdentity();
     glTranslatef(1, 2, -3);
     glListBase(5);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     GLfloat projection[16], modelview[16];
     glGetFloatv(GL_PROJECTION_MATRIX, projection);
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
