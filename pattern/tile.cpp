@@ -6,6 +6,7 @@
 #include "pattern/noise.h"
 #include "pattern/random.h"
 #include "pattern/tile_field.h"
+#include "render/frame_work.h"
 #include "render/kaleidoscope.h"
 #include "render/opengl.h"
 
@@ -110,17 +111,18 @@ void Tile::draw() {
     const TileField* field = currentTileField;
     if (!field) return;
     glPushMatrix();
-    const float now = fieldTime(*field);
-    const float depth =
-        gradientNoise3(position.x, position.y, now) * field->depthSpread + position.z;
+    float depth;
+    {
+        FrameWorkSpan span;
+        depth = field->tileDepth(*this);
+    }
     glTranslatef(position.x, position.y, depth);
     glRotatef(-turn, 0.0f, 0.0f, 1.0f);
     glScalef(scale, scale, 1.0f);
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, 1.0f);
-    const float pulse = tilePulse(phase);
-    glColor4f(baseColour.r + pulse * pulseColour.r, baseColour.g + pulse * pulseColour.g,
-              baseColour.b + pulse * pulseColour.b, baseColour.a + pulse * pulseColour.a);
+    const Colour4 colour = tileColour(*this);
+    glColor4f(colour.r, colour.g, colour.b, colour.a);
     // Counter-clockwise from the camera, texture row 0 at the top.
     glTexCoord2f(texS, texT + texH);
     glVertex3f(-1.0f, -1.0f, 1.0f);

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "pattern/noise.h"
 #include "pattern/tile_field.h"
 #include "render/kaleidoscope.h"
 #include "render/opengl.h"
@@ -68,6 +69,19 @@ void TileField::drawTiles() {
     for (int i = 0; i < tileCount; ++i) {
         tiles[i].draw();
     }
+}
+
+float TileField::tileDepth(const Tile& tile) const {
+    const float now = owner ? owner->timeSeconds : 0.0f;
+    return gradientNoise3(tile.position.x, tile.position.y, now) * depthSpread + tile.position.z;
+}
+
+Colour4 tileColour(const Tile& tile) {
+    const float pulse = tilePulse(tile.phase);
+    return Colour4{tile.baseColour.r + pulse * tile.pulseColour.r,
+                   tile.baseColour.g + pulse * tile.pulseColour.g,
+                   tile.baseColour.b + pulse * tile.pulseColour.b,
+                   tile.baseColour.a + pulse * tile.pulseColour.a};
 }
 
 void TileField::endDraw() {

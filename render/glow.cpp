@@ -3,6 +3,8 @@
 // zoomed and fainter screen-filling layers.
 #include <algorithm>
 
+#include "render/frame_path.h"
+#include "render/glow_layers.h"
 #include "render/kaleidoscope.h"
 #include "render/overlay2d.h"
 
@@ -28,7 +30,38 @@ void copyCapture(int captureWidth, int captureHeight) {
 
 }  // namespace
 
+void drawGlowLayerQuads(int layerCount, float insetStep, float reachX, float reachY) {
+    const float alphaStep = 0.075f / layerCount;
+    float s = 0;
+    float alpha = 0.075f;
+    glBegin(GL_QUADS);
+    for (int layer = 0; layer < layerCount; ++layer) {
+        const float low = s;
+        const float high = 1 - s;
+        // Past the edges the texture coordinates go on at the same rate.
+        const float beyondX = (high - low) * (reachX / 640);
+        const float beyondY = (high - low) * (reachY / 480);
+        const float left = (low - beyondX) * capturedS;
+        const float right = (high + beyondX) * capturedS;
+        const float top = (high + beyondY) * capturedT;
+        const float bottom = (low - beyondY) * capturedT;
+        glColor4f(1, 1, 1, alpha);
+        glTexCoord2f(left, top);
+        glVertex2f(-reachX, -reachY);
+        glTexCoord2f(left, bottom);
+        glVertex2f(-reachX, 480 + reachY);
+        glTexCoord2f(right, bottom);
+        glVertex2f(640 + reachX, 480 + reachY);
+        glTexCoord2f(right, top);
+        glVertex2f(640 + reachX, -reachY);
+        s += insetStep;
+        alpha -= alphaStep;
+    }
+    glEnd();
+}
+
 void Kaleidoscope::captureGlow(MirrorState* state) {
+    glowLayersSummed = false;
     const int captureWidth = std::min(glowSize, width);
     const int captureHeight = std::min(glowSize, height);
     if (captureWidth <= 0 || captureHeight <= 0) return;
@@ -40,39 +73,29 @@ void Kaleidoscope::captureGlow(MirrorState* state) {
     capturedS = static_cast<float>(captureWidth) / glowSize;
     capturedT = static_cast<float>(captureHeight) / glowSize;
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (framePath == FramePath::fast) sumGlowLayers(glowLayerCount, glowInsetStep);
     glViewport(0, 0, width, height);
 }
 
 void Kaleidoscope::drawGlowLayers(int layerCount, float insetStep) {
+    // The sum the capture made stands for exactly these layers.
+    const bool summed =
+        glowLayersSummed && layerCount == glowLayerCount && insetStep == glowInsetStep;
+    glowLayersSummed = false;
+
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    beginOverlay2D();
-
-    const float alphaStep = 0.075f / layerCount;
-    float s = 0;
-    float alpha = 0.075f;
-    glBegin(GL_QUADS);
-    for (int layer = 0; layer < layerCount; ++layer) {
-        const float low = s;
-        const float high = 1 - s;
-        glColor4f(1, 1, 1, alpha);
-        glTexCoord2f(low * capturedS, high * capturedT);
-        glVertex2f(0, 0);
-        glTexCoord2f(low * capturedS, low * capturedT);
-        glVertex2f(0, 480);
-        glTexCoord2f(high * capturedS, low * capturedT);
-        glVertex2f(640, 480);
-        glTexCoord2f(high * capturedS, high * capturedT);
-        glVertex2f(640, 0);
-        s += insetStep;
-        alpha -= alphaStep;
+    if (summed) {
+        addSummedGlow();
+    } else {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glBindTexture(GL_TEXTURE_2D, glowTexture);
+        beginOverlay2D();
+        drawGlowLayerQuads(layerCount, insetStep, 0, 0);
+        endOverlay2D();
     }
-    glEnd();
 
-    endOverlay2D();
     glEnable(GL_DEPTH_TEST);
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);

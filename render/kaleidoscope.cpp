@@ -6,6 +6,9 @@
 #include "pattern/random.h"
 #include "pattern/tile_field.h"
 #include "render/frame_clock.h"
+#include "render/frame_work.h"
+#include "render/glow_layers.h"
+#include "render/tile_batch.h"
 
 bool glowSupported = false;
 GLuint glowTexture = 0;
@@ -54,6 +57,8 @@ Kaleidoscope::Kaleidoscope(int width_, int height_) : tileField(nullptr) {
 
     tileField = new (std::nothrow) TileField(this);
     if (tileField) tileField->setup();
+    // Without it the wedges are drawn tile by tile.
+    tileBatch = new (std::nothrow) TileBatch();
 
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
@@ -62,7 +67,10 @@ Kaleidoscope::Kaleidoscope(int width_, int height_) : tileField(nullptr) {
     setUpGlow();
 }
 
-Kaleidoscope::~Kaleidoscope() { delete tileField; }
+Kaleidoscope::~Kaleidoscope() {
+    delete tileBatch;
+    delete tileField;
+}
 
 void Kaleidoscope::setUpGlow() {
     glowSupported = driverOffersGlow();
@@ -75,6 +83,8 @@ void Kaleidoscope::setUpGlow() {
                  GL_UNSIGNED_BYTE, zeroImage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    makeGlowSumTexture();
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
 }
 
 void Kaleidoscope::reshape(int width_, int height_) {
@@ -105,15 +115,22 @@ void Kaleidoscope::render(unsigned int flags) {
 
     update();
     updateMirrorState(ms, wedgeAngle);
+    // The capture and the visible wedges show the same tiles: build them once.
+    if (batchedWedges()) {
+        tileBatch->build(*tileField);
+        tileBatchCurrent = true;
+    }
 
     const bool glowRuns = glowSupported && !glowOff;
     if (glowRuns) captureGlow(ms);
     drawWedges(ms, true);
-    if (glowRuns) drawGlowLayers(12, 0.02f);
+    if (glowRuns) drawGlowLayers(glowLayerCount, glowInsetStep);
+    tileBatchCurrent = false;
     glFlush();
 }
 
 void Kaleidoscope::update() {
+    FrameWorkSpan span;
     tickClock();
     if (tileField) tileField->update();
 }

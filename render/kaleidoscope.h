@@ -1,10 +1,11 @@
 #ifndef GLIMMORA_RENDER_KALEIDOSCOPE_H
 #define GLIMMORA_RENDER_KALEIDOSCOPE_H
 
-#include "render/opengl.h"
 #include "render/mirror_state.h"
+#include "render/opengl.h"
 
 struct TileField;
+class TileBatch;
 
 // Bit of render's flags that asks for the reflected halves of the wedges.
 const unsigned int renderMirroredFlag = 0x10000;
@@ -59,6 +60,19 @@ struct Kaleidoscope {
 private:
     void applyProjection(int width, int height);
     void setUpGlow();
+
+    // The fast frame: the tiles of the frame as vertex arrays, current from
+    // render's tile update to its last wedges (drawn alone, the wedges build
+    // them afresh), and the glow layers summed by the capture for the layers
+    // to add in one quad.
+    TileBatch* tileBatch = nullptr;
+    bool tileBatchCurrent = false;
+    bool glowLayersSummed = false;
+    bool batchedWedges() const;
+    void prepareTileBatch(const MirrorState& state);
+    void drawWedgeCopy(bool partial);
+    void sumGlowLayers(int layerCount, float insetStep);
+    void addSummedGlow();
 };
 
 // Whether the driver offers what the glow needs; set by every construction.

@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "pattern/tile_field.h"
+#include "render/frame_path.h"
 #include "render/kaleidoscope.h"
+#include "render/tile_batch.h"
 
 namespace {
 
@@ -75,10 +77,37 @@ void Kaleidoscope::updateMirrorState(MirrorState* state, float angle) {
     }
 }
 
+bool Kaleidoscope::batchedWedges() const {
+    return framePath == FramePath::fast && tileBatch && tileField;
+}
+
+void Kaleidoscope::prepareTileBatch(const MirrorState& state) {
+    if (!tileBatchCurrent) tileBatch->build(*tileField);
+    tileBatch->selectTiles(state);
+}
+
+// One copy of the field: one by one on the literal path; on the fast path
+// one call for the tiles that reach the copy's wedge, or for all of them when
+// no clip plane is on.
+void Kaleidoscope::drawWedgeCopy(bool partial) {
+    if (!batchedWedges()) {
+        tileField->drawTiles();
+    } else if (!drawMirrored) {
+        tileBatch->drawAll();
+    } else if (partial) {
+        tileBatch->drawPartialWedge();
+    } else {
+        tileBatch->drawBaseWedge();
+    }
+}
+
 void Kaleidoscope::drawWedges(MirrorState* state, bool withLogo) {
     if (!tileField) return;
+    const bool batched = batchedWedges();
+    if (batched) prepareTileBatch(*state);
     glPushMatrix();
     tileField->beginDraw(withLogo);
+    if (batched) tileBatch->beginArrays();
     if (drawMirrored) {
         glEnable(GL_CLIP_PLANE0);
         glEnable(GL_CLIP_PLANE1);
@@ -93,7 +122,7 @@ void Kaleidoscope::drawWedges(MirrorState* state, bool withLogo) {
             const bool partial = state->isPartial && i + 2 == count;
             giveClipPlanes(partial ? state->partialPlane0 : state->plane0,
                            partial ? state->partialPlane1 : state->plane1);
-            tileField->drawTiles();
+            drawWedgeCopy(partial);
         }
         if (!drawMirrored) {
             glPopMatrix();
@@ -105,10 +134,11 @@ void Kaleidoscope::drawWedges(MirrorState* state, bool withLogo) {
         const bool partial = state->isPartial && i + 1 == count;
         giveClipPlanes(partial ? state->partialPlane0 : state->plane0,
                        partial ? state->partialPlane1 : state->plane1);
-        tileField->drawTiles();
+        drawWedgeCopy(partial);
         glPopMatrix();
     }
 
+    if (batched) tileBatch->endArrays();
     glDisable(GL_CLIP_PLANE0);
     glDisable(GL_CLIP_PLANE1);
     glFrontFace(GL_CCW);

@@ -1,0 +1,62 @@
+// glimmora-bench: what a frame costs on the literal and on the fast path, and
+// how far apart their pictures are. See the README's Performance section.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench_options.h"
+#include "bench_run.h"
+#include "support/headless_gl.h"
+
+namespace {
+
+void printCost(const char* pathName, const BenchOptions& options, const PathCost& cost) {
+    std::printf(
+        "path=%s size=%dx%d reflections=%g glow=%s mirrors=%s frames=%d ms_per_frame=%.2f "
+        "cpu_ms_per_frame=%.3f first_ms=%.1f\n",
+        pathName, options.width, options.height, options.reflections, options.glow ? "on" : "off",
+        options.mirrors ? "on" : "off", options.frames, median(cost.milliseconds),
+        median(cost.cpuMilliseconds), cost.milliseconds.front());
+    std::fflush(stdout);
+}
+
+int runBoth(const BenchOptions& options) {
+    std::vector<Frame> reference(options.frames);
+    const PathCost literal =
+        renderFrames(options, FramePath::literal,
+                     [&reference](int frame, const Frame& pixels) { reference[frame] = pixels; });
+    printCost("literal", options, literal);
+
+    FrameDifference difference;
+    const PathCost fast =
+        renderFrames(options, FramePath::fast, [&](int frame, const Frame& pixels) {
+            difference.add(reference[frame], pixels);
+            Frame().swap(reference[frame]);
+        });
+    printCost("fast", options, fast);
+
+    std::printf("ratio literal/fast=%.2f\n",
+                median(literal.milliseconds) / median(fast.milliseconds));
+    std::printf("diff max=%d mean=%.4f\n", difference.largest, difference.mean());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    BenchOptions options;
+    std::string error;
+    if (!parseBenchOptions(argc, argv, options, error)) {
+        std::fprintf(stderr, "glimmora-bench: %s\n%s", error.c_str(), benchUsage);
+        return 2;
+    }
+    HeadlessGl gl(options.width, options.height);
+    if (!gl.ok()) {
+        std::fprintf(stderr, "glimmora-bench: no headless GL context (EGL surfaceless)\n");
+        return 1;
+    }
+    if (options.literal && options.fast) return runBoth(options);
+    const FramePath path = options.literal ? FramePath::literal : FramePath::fast;
+    printCost(options.literal ? "literal" : "fast", options, renderFrames(options, path, nullptr));
+    return 0;
+}

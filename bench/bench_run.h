@@ -1,0 +1,38 @@
+#ifndef GLIMMORA_BENCH_BENCH_RUN_H
+#define GLIMMORA_BENCH_BENCH_RUN_H
+
+#include <functional>
+#include <vector>
+
+#include "bench_options.h"
+#include "render/frame_path.h"
+
+// What rendering the frames of a run cost on one path, frame by frame.
+struct PathCost {
+    std::vector<double> milliseconds;     // render and glFinish
+    std::vector<double> cpuMilliseconds;  // the program's own work in it
+};
+
+using Frame = std::vector<unsigned char>;
+// Receives each finished frame (RGB, bottom row first) with its number.
+using FrameSink = std::function<void(int frame, const Frame& pixels)>;
+
+// Renders the run's frames with a new scene on the given path, in the
+// current GL context, on a fixed seed and a clock that advances 1/30 s per
+// frame, so that every path sees the same pattern. A null sink reads nothing
+// back.
+PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSink& sink);
+
+// The largest and the mean difference of any channel between two renderings.
+struct FrameDifference {
+    int largest = 0;
+    double total = 0;
+    long long channels = 0;
+
+    void add(const Frame& a, const Frame& b);
+    double mean() const { return channels ? total / channels : 0; }
+};
+
+double median(std::vector<double> values);
+
+#endif

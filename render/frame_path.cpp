@@ -1,0 +1,3 @@
+#include "render/frame_path.h"
+
+FramePath framePath = FramePath::fast;

@@ -1,0 +1,124 @@
+#include "render/tile_batch.h"
+
+#include <cmath>
+
+#include "render/frame_work.h"
+
+namespace {
+
+// The square every tile scales, turns and moves: corners counter-clockwise
+// from the camera, texture row 0 at the top, as a tile draws itself alone.
+const float cornerX[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+const float cornerY[4] = {-1.0f, -1.0f, 1.0f, 1.0f};
+const float cornerS[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+const float cornerT[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+
+const double pi = 3.14159265358979323846;
+
+// How far outside a plane, in field units (a tile spans about one), all
+// corners must be before a tile is left out: far more than the rounding of
+// GL's own transform, so no tile that could leave a fragment is dropped.
+const double outsideMargin = 1e-3;
+
+}  // namespace
+
+TileBatch::TileBatch() {
+    for (int corner = 0; corner < cornerCount; ++corner) {
+        squareCorners[corner * 3] = cornerX[corner % cornersPerQuad];
+        squareCorners[corner * 3 + 1] = cornerY[corner % cornersPerQuad];
+        squareCorners[corner * 3 + 2] = 1.0f;
+    }
+}
+
+void TileBatch::build(const TileField& field) {
+    FrameWorkSpan span;
+    tiles = field.tiles ? tileCount : 0;
+    for (int t = 0; t < tiles; ++t) {
+        const Tile& tile = field.tiles[t];
+        Placement& place = placements[t];
+        place = Placement{tile.position.x, tile.position.y, field.tileDepth(tile), tile.turn,
+                          tile.scale};
+        const Colour4 colour = tileColour(tile);
+        const double radians = -tile.turn * pi / 180.0;
+        const double cosine = std::cos(radians), sine = std::sin(radians);
+        for (int c = 0; c < cornersPerQuad; ++c) {
+            const int corner = t * cornersPerQuad + c;
+            const double x = cornerX[c] * static_cast<double>(tile.scale);
+            const double y = cornerY[c] * static_cast<double>(tile.scale);
+            corners[corner * 2] = static_cast<float>(place.x + (cosine * x - sine * y));
+            corners[corner * 2 + 1] = static_cast<float>(place.y + (sine * x + cosine * y));
+            texCoords[corner * 2] = tile.texS + cornerS[c] * tile.texW;
+            texCoords[corner * 2 + 1] = tile.texT + cornerT[c] * tile.texH;
+            GLfloat* rgba = &colours[corner * 4];
+            rgba[0] = colour.r;
+            rgba[1] = colour.g;
+            rgba[2] = colour.b;
+            rgba[3] = colour.a;
+        }
+    }
+}
+
+bool TileBatch::reaches(int tile, const double plane[4]) const {
+    const double z = placements[tile].depth + 1.0;
+    for (int c = 0; c < cornersPerQuad; ++c) {
+        const float* corner = &corners[(tile * cornersPerQuad + c) * 2];
+        const double distance =
+            plane[0] * corner[0] + plane[1] * corner[1] + plane[2] * z + plane[3];
+        if (distance >= -outsideMargin) return true;
+    }
+    return false;
+}
+
+int TileBatch::selectInto(const double plane0[4], const double plane1[4],
+                          unsigned char* list) const {
+    int count = 0;
+    for (int t = 0; t < tiles; ++t) {
+        if (reaches(t, plane0) && reaches(t, plane1)) list[count++] = static_cast<unsigned char>(t);
+    }
+    return count;
+}
+
+void TileBatch::selectTiles(const MirrorState& state) {
+    FrameWorkSpan span;
+    baseCount = selectInto(state.plane0, state.plane1, baseTiles);
+    partialCount =
+        state.isPartial ? selectInto(state.partialPlane0, state.partialPlane1, partialTiles) : 0;
+}
+
+void TileBatch::beginArrays() const {
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, squareCorners);
+    glTexCoordPointer(2, GL_FLOAT, 0, texCoords);
+    glColorPointer(4, GL_FLOAT, 0, colours);
+}
+
+void TileBatch::endArrays() const {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    glDisableClientState(GL_COLOR_ARRAY);
+}
+
+// The same three steps, with the same arguments, as a tile drawn alone.
+void TileBatch::drawTile(int tile) const {
+    const Placement& place = placements[tile];
+    glPushMatrix();
+    glTranslatef(place.x, place.y, place.depth);
+    glRotatef(-place.turn, 0.0f, 0.0f, 1.0f);
+    glScalef(place.scale, place.scale, 1.0f);
+    glDrawArrays(GL_QUADS, tile * cornersPerQuad, cornersPerQuad);
+    glPopMatrix();
+}
+
+void TileBatch::drawList(const unsigned char* list, int count) const {
+    for (int i = 0; i < count; ++i) drawTile(list[i]);
+}
+
+void TileBatch::drawAll() const {
+    for (int t = 0; t < tiles; ++t) drawTile(t);
+}
+
+void TileBatch::drawBaseWedge() const { drawList(baseTiles, baseCount); }
+
+void TileBatch::drawPartialWedge() const { drawList(partialTiles, partialCount); }
