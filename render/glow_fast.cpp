@@ -11,16 +11,25 @@
 
 namespace {
 
-// Each side of the sum is half the window's, but keeps at least six pixels
-// per texel of the capture: measured against the layers drawn at full size,
-// fewer leave the mean difference above a quarter of a level at 1024 x 768.
+// The sum is half the window's size each way, and is made only when that
+// still gives every texel of the capture four pixels or more each way and 30
+// or more in all (1920 x 1080 gives 7.5 by 4.2). Measured against the layers
+// drawn at full size, coarser sums drift from them by more than a quarter of
+// a level on average (0.31 at 1024 x 768, 0.36 at 1024 x 1024; 0.17 at
+// 1920 x 1080). Smaller windows get the layers drawn as they are.
 const int sumDivisor = 2;
-const int samplesPerCapturedTexel = 6;
 const int capturedTexels = 128;
+const int fewestPixelsPerTexelSide = 4;
+const int fewestPixelsPerTexel = 30;
 
-int sumSide(int side) {
-    const int reduced = (side + sumDivisor - 1) / sumDivisor;
-    return std::min(side, std::max(reduced, capturedTexels * samplesPerCapturedTexel));
+int sumSide(int side) { return (side + sumDivisor - 1) / sumDivisor; }
+
+bool sumPays(int sumWidth, int sumHeight) {
+    const int fewestSide = capturedTexels * fewestPixelsPerTexelSide;
+    const long long fewestArea =
+        static_cast<long long>(capturedTexels) * capturedTexels * fewestPixelsPerTexel;
+    return sumWidth >= fewestSide && sumHeight >= fewestSide &&
+           static_cast<long long>(sumWidth) * sumHeight >= fewestArea;
 }
 
 // The sum keeps one more pixel on every side, holding the layers as they go
@@ -91,9 +100,7 @@ void Kaleidoscope::sumGlowLayers(int layerCount, float insetStep) {
     sumHeight = sumSide(height);
     const int paddedWidth = sumWidth + 2 * sumMargin;
     const int paddedHeight = sumHeight + 2 * sumMargin;
-    // A window too small to save anything gets the layers drawn as they are.
-    if (paddedWidth > width || paddedHeight > height) return;
-    if (!fitSumTexture(paddedWidth, paddedHeight)) return;
+    if (!sumPays(sumWidth, sumHeight) || !fitSumTexture(paddedWidth, paddedHeight)) return;
 
     glViewport(0, 0, paddedWidth, paddedHeight);
     glEnable(GL_TEXTURE_2D);
