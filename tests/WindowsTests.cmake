@@ -8,14 +8,15 @@ add_subdirectory(${GLIMMORA_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE
 # The GL context of the tests comes from WGL here instead of EGL. Tests of the
 # Linux side of the Win32 subset (unit/platform_*_test.cpp), tests that run on
 # SDL's offscreen video driver, and test files that include a POSIX system
-# header (processes, signals, file modes) stay on Linux.
+# header (processes, signals, file modes) or glibc's <malloc.h> (allocation
+# sizes) stay on Linux.
 file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/support/headless_gl\\.cpp$")
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/unit/platform_[^/]*_test\\.cpp$")
 foreach(source ${TEST_SOURCES})
   file(STRINGS ${source} linuxIncludes
-               REGEX "^#include (<(unistd|signal|sys/[a-z_]+)\\.h>|\"support/offscreen_video\\.h\")")
+               REGEX "^#include (<(unistd|signal|malloc|sys/[a-z_]+)\\.h>|\"support/offscreen_video\\.h\")")
   if(linuxIncludes)
     list(REMOVE_ITEM TEST_SOURCES ${source})
   endif()
