@@ -25,9 +25,24 @@ cd "$workDir" || fail "no work directory"
 wine "$exe" >"$workDir/wine.log" 2>&1 &
 programPid=$!
 
-# The id of the visible Glimmora window, once there is one.
+# True while the program runs; an exited child that is not yet waited for
+# (a zombie) has ended.
+programRunning() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$programPid/stat" 2>/dev/null | cut -d ' ' -f 1)
+  [[ -n $state && $state != Z ]]
+}
+
+endedEarly() {
+  wait "$programPid"
+  local status=$?
+  programPid=
+  fail "the program ended early with exit code $status (log: $(tail -n 3 "$workDir/wine.log"))"
+}
+
+# The id of the visible Glimmora window, or nothing while there is none.
 glimmoraWindow() {
-  timeout 60 xdotool search --sync --onlyvisible --name '^Glimmora$' 2>/dev/null | head -n 1
+  xdotool search --onlyvisible --name '^Glimmora$' 2>/dev/null | head -n 1
 }
 
 # WIDTHxHEIGHT+X+Y of the window, or nothing once it has gone.
@@ -38,50 +53,61 @@ geometryOf() {
   echo "${WIDTH}x${HEIGHT}+${X}+${Y}"
 }
 
-# Waits for a visible Glimmora window that covers the screen (fullscreen) or
-# has the 1016 x 704 client area of the windowed mode, and prints its id.
-waitForWindow() {
-  local mode=$1 deadline=$((SECONDS + 60)) id geometry=
-  while ((SECONDS < deadline)); do
-    kill -0 "$programPid" 2>/dev/null || fail "the program ended early (log: $(tail -n 3 "$workDir/wine.log"))"
-    id=$(glimmoraWindow)
-    geometry=
-    [[ -n $id ]] && geometry=$(geometryOf "$id")
-    if [[ -n $geometry ]]; then
-      if [[ $mode == fullscreen && $geometry == 1024x768+0+0 ]] ||
-        [[ $mode == windowed && $geometry == 1016x704+* ]]; then
-        echo "$id $geometry"
-        return 0
-      fi
-    fi
-    sleep 0.2
-  done
-  fail "no $mode Glimmora window (last seen: ${geometry:-none})"
+# True when a visible Glimmora window covers the screen (fullscreen) or has
+# the 1016 x 704 client area of the windowed mode; sets foundWindow to its id
+# and geometry. Fails the test if the program has ended.
+foundWindow=
+windowIs() {
+  local mode=$1 id geometry=
+  programRunning || endedEarly
+  id=$(glimmoraWindow)
+  [[ -n $id ]] && geometry=$(geometryOf "$id")
+  foundWindow="$id $geometry"
+  [[ $mode == fullscreen && $geometry == 1024x768+0+0 ]] ||
+    [[ $mode == windowed && $geometry == 1016x704+* ]]
 }
 
 pressKey() {
-  xdotool search --sync --onlyvisible --name '^Glimmora$' windowfocus --sync >/dev/null 2>&1
+  timeout 30 xdotool search --sync --onlyvisible --name '^Glimmora$' windowfocus --sync \
+    >/dev/null 2>&1 || fail "no Glimmora window to focus for $1"
   xdotool key --delay 50 "$1"
+}
+
+# On a loaded machine a key sent just after a new Wine window appeared was
+# seen to have no effect at all, so a key whose effect has not shown after
+# 20 s is pressed again.
+pressUntil() {
+  local key=$1 attempt
+  shift
+  for attempt in 1 2 3; do
+    pressKey "$key"
+    waitFor 20 "$@" && return 0
+    echo "no effect of $key yet (attempt $attempt)"
+  done
+  return 1
 }
 
 snapshotComplete() {
   [[ -f $1 ]] && tail -c 12 "$1" | grep -q IEND
 }
 
-echo "full screen: $(waitForWindow fullscreen)"
+programEnded() {
+  ! programRunning
+}
 
-pressKey p
+waitFor 60 windowIs fullscreen || fail "no full-screen Glimmora window (last seen: $foundWindow)"
+echo "full screen: $foundWindow"
+
 snapshot=$workDir/snap_1024_x_768_1.png
-waitFor 60 snapshotComplete "$snapshot" || fail "P wrote no snap_1024_x_768_1.png ($(ls "$workDir"))"
+pressUntil p snapshotComplete "$snapshot" || fail "P wrote no snap_1024_x_768_1.png ($(ls "$workDir"))"
 python3 "$here/snapshot_check.py" "$snapshot" 1024 768 || fail "the snapshot is not a drawn frame"
 
-pressKey F1
-echo "windowed: $(waitForWindow windowed)"
-pressKey F1
-echo "full screen again: $(waitForWindow fullscreen)"
+pressUntil F1 windowIs windowed || fail "F1 gave no 1016 x 704 window (last seen: $foundWindow)"
+echo "windowed: $foundWindow"
+pressUntil F1 windowIs fullscreen || fail "F1 gave no full-screen window again (last seen: $foundWindow)"
+echo "full screen again: $foundWindow"
 
-pressKey Escape
-waitFor 60 bash -c "! kill -0 $programPid 2>/dev/null" || fail "Escape did not end the program"
+pressUntil Escape programEnded || fail "Escape did not end the program"
 wait "$programPid"
 status=$?
 programPid=
