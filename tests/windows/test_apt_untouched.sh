@@ -9,6 +9,7 @@ set -uo pipefail
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+trap 'exit 143' TERM
 
 aptTree() {
   find /etc/apt -printf '%p %y %m %U:%G %l\n' | sort

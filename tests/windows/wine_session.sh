@@ -4,6 +4,9 @@
 
 xServerPid=
 ownWinePrefix=
+# A test stopped by a signal (the runner's timeout) still runs its EXIT trap.
+trap 'exit 143' TERM
+trap 'exit 130' INT
 
 fail() {
   echo "FAIL: $*" >&2

@@ -25,6 +25,8 @@ done
 WINEPREFIX=$(mktemp -d /tmp/glimmora-wine.XXXXXX)
 export WINEPREFIX WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null; rm -rf "$WINEPREFIX"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
 WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 && wineserver -w
 
 passed=0
