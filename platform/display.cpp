@@ -35,6 +35,12 @@ bool platform::openVideo() {
         // The SDL_VIDEODRIVER variable, where set, still wins over this.
         SDL_SetHint(SDL_HINT_VIDEODRIVER, displayDrivers().c_str());
         videoOpen = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+        // SDL unloads the GL library with the last GL window and loads it
+        // again with the next; the driver leaks a little at every load, and
+        // each display-mode toggle would make one. Held from here to the end
+        // of the process, it is loaded once (a failure here shows again when
+        // a window asks for GL).
+        if (videoOpen) SDL_GL_LoadLibrary(nullptr);
     }
     return videoOpen;
 }
