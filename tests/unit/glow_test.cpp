@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "render/frame_path.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -71,7 +72,12 @@ TEST(Glow, MesaOffersTheExtensionsTheGlowNeeds) {
 TEST(Glow, LayersZoomInAndFadeOut) {
     SceneFixture fixture(640, 480);
     ASSERT_TRUE(fixture.gl.ok());
+    // The twelve layers as drawn one by one, after a capture of this window.
+    const FramePath previousPath = framePath;
+    framePath = FramePath::literal;
+    fixture.renderAt(1.0);
     auto layers = feedbackLayers(*fixture.scene);
+    framePath = previousPath;
     ASSERT_EQ(layers.size(), 12u);
     for (size_t k = 0; k < layers.size(); ++k) {
         ASSERT_GE(layers[k].size(), 4u);
