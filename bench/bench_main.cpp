@@ -28,6 +28,7 @@ int runBoth(const BenchOptions& options) {
     printCost("literal", options, literal);
 
     FrameDifference difference;
+    if (!options.diffImagePath.empty()) difference.keepPixels(options.width, options.height);
     const PathCost fast =
         renderFrames(options, FramePath::fast, [&](int frame, const Frame& pixels) {
             difference.add(reference[frame], pixels);
@@ -38,6 +39,12 @@ int runBoth(const BenchOptions& options) {
     std::printf("ratio literal/fast=%.2f\n",
                 median(literal.milliseconds) / median(fast.milliseconds));
     std::printf("diff max=%d mean=%.4f\n", difference.largest, difference.mean());
+    if (options.diffImagePath.empty()) return 0;
+    if (!writeDifferenceImage(options.diffImagePath.c_str(), difference, options.width,
+                              options.height)) {
+        std::fprintf(stderr, "glimmora-bench: cannot write %s\n", options.diffImagePath.c_str());
+        return 1;
+    }
     return 0;
 }
 

@@ -6,7 +6,7 @@
 
 const char* const benchUsage =
     "usage: glimmora-bench [--size WxH] [--reflections R] [--glow on|off] [--mirrors on|off]\n"
-    "                      [--frames N] [--path literal|fast|both]\n";
+    "                      [--frames N] [--path literal|fast|both] [--dump-diff FILE]\n";
 
 namespace {
 
@@ -57,6 +57,7 @@ bool readOption(const char* name, const char* value, BenchOptions& options) {
     if (std::strcmp(name, "--mirrors") == 0) return readSwitch(value, options.mirrors);
     if (std::strcmp(name, "--frames") == 0) return readFrames(value, options.frames);
     if (std::strcmp(name, "--path") == 0) return readPath(value, options);
+    if (std::strcmp(name, "--dump-diff") == 0) return options.diffImagePath = value, true;
     return false;
 }
 

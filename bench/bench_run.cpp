@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "render/frame_work.h"
@@ -60,14 +61,37 @@ PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSi
     return cost;
 }
 
+void FrameDifference::keepPixels(int width, int height) {
+    largestAtPixel.assign(static_cast<size_t>(width) * height, 0);
+}
+
 void FrameDifference::add(const Frame& a, const Frame& b) {
     const size_t count = std::min(a.size(), b.size());
+    const bool perPixel = largestAtPixel.size() * 3 == count;
     for (size_t i = 0; i < count; ++i) {
         const int difference = std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i]));
         largest = std::max(largest, difference);
         total += difference;
+        if (perPixel) {
+            unsigned char& atPixel = largestAtPixel[i / 3];
+            atPixel = static_cast<unsigned char>(std::max<int>(atPixel, difference));
+        }
     }
     channels += static_cast<long long>(count);
+}
+
+bool writeDifferenceImage(const char* path, const FrameDifference& difference, int width,
+                          int height) {
+    if (difference.largestAtPixel.size() != static_cast<size_t>(width) * height) return false;
+    std::FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    std::fprintf(file, "P5\n%d %d\n255\n", width, height);
+    bool written = true;
+    for (int row = height - 1; row >= 0 && written; --row) {
+        const unsigned char* line = difference.largestAtPixel.data() + static_cast<size_t>(row) * width;
+        written = std::fwrite(line, 1, width, file) == static_cast<size_t>(width);
+    }
+    return std::fclose(file) == 0 && written;
 }
 
 double median(std::vector<double> values) {

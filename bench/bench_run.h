@@ -28,10 +28,18 @@ struct FrameDifference {
     int largest = 0;
     double total = 0;
     long long channels = 0;
+    // When kept (keepPixels), the largest difference of each pixel so far,
+    // over its channels, bottom row first.
+    std::vector<unsigned char> largestAtPixel;
 
+    void keepPixels(int width, int height);
     void add(const Frame& a, const Frame& b);
     double mean() const { return channels ? total / channels : 0; }
 };
+
+// Writes the kept differences as a binary PGM, top row first.
+bool writeDifferenceImage(const char* path, const FrameDifference& difference, int width,
+                          int height);
 
 double median(std::vector<double> values);
 
