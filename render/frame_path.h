@@ -7,8 +7,8 @@
 //    noise recomputed at each draw, and twelve screen-filling glow layers.
 //    Kept as the reference the fast path is measured against.
 //  - fast: the tiles built once per frame into vertex arrays, one call per
-//    wedge copy for the tiles that reach its wedge, and the glow layers summed
-//    at a reduced size and added with one quad. The program draws with it.
+//    wedge copy for the tiles that reach its wedge, and the glow layers drawn
+//    only where the capture can add light. The program draws with it.
 enum class FramePath { literal, fast };
 
 // Process-wide; fast unless a test or the benchmark switches it.

@@ -30,30 +30,25 @@ void copyCapture(int captureWidth, int captureHeight) {
 
 }  // namespace
 
-void drawGlowLayerQuads(int layerCount, float insetStep, float reachX, float reachY) {
+void drawGlowLayerQuads(int layerCount, float insetStep) {
     const float alphaStep = 0.075f / layerCount;
     float s = 0;
     float alpha = 0.075f;
     glBegin(GL_QUADS);
     for (int layer = 0; layer < layerCount; ++layer) {
-        const float low = s;
-        const float high = 1 - s;
-        // Past the edges the texture coordinates go on at the same rate.
-        const float beyondX = (high - low) * (reachX / 640);
-        const float beyondY = (high - low) * (reachY / 480);
-        const float left = (low - beyondX) * capturedS;
-        const float right = (high + beyondX) * capturedS;
-        const float top = (high + beyondY) * capturedT;
-        const float bottom = (low - beyondY) * capturedT;
+        const float left = s * capturedS;
+        const float right = (1 - s) * capturedS;
+        const float top = (1 - s) * capturedT;
+        const float bottom = s * capturedT;
         glColor4f(1, 1, 1, alpha);
         glTexCoord2f(left, top);
-        glVertex2f(-reachX, -reachY);
+        glVertex2f(0, 0);
         glTexCoord2f(left, bottom);
-        glVertex2f(-reachX, 480 + reachY);
+        glVertex2f(0, 480);
         glTexCoord2f(right, bottom);
-        glVertex2f(640 + reachX, 480 + reachY);
+        glVertex2f(640, 480);
         glTexCoord2f(right, top);
-        glVertex2f(640 + reachX, -reachY);
+        glVertex2f(640, 0);
         s += insetStep;
         alpha -= alphaStep;
     }
@@ -61,7 +56,7 @@ void drawGlowLayerQuads(int layerCount, float insetStep, float reachX, float rea
 }
 
 void Kaleidoscope::captureGlow(MirrorState* state) {
-    glowLayersSummed = false;
+    takeLitGlowMap();
     const int captureWidth = std::min(glowSize, width);
     const int captureHeight = std::min(glowSize, height);
     if (captureWidth <= 0 || captureHeight <= 0) return;
@@ -72,27 +67,28 @@ void Kaleidoscope::captureGlow(MirrorState* state) {
     copyCapture(captureWidth, captureHeight);
     capturedS = static_cast<float>(captureWidth) / glowSize;
     capturedT = static_cast<float>(captureHeight) / glowSize;
+    // Only a full capture stretches over the window as the lit runs assume.
+    if (framePath == FramePath::fast && capturedS == 1 && capturedT == 1) {
+        mapLitGlowTexels(glowTexture);
+    }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (framePath == FramePath::fast) sumGlowLayers(glowLayerCount, glowInsetStep);
     glViewport(0, 0, width, height);
 }
 
 void Kaleidoscope::drawGlowLayers(int layerCount, float insetStep) {
-    // The sum the capture made stands for exactly these layers.
-    const bool summed =
-        glowLayersSummed && layerCount == glowLayerCount && insetStep == glowInsetStep;
-    glowLayersSummed = false;
+    // A map serves the layers of its own frame only.
+    const bool mapped = takeLitGlowMap();
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
-    if (summed) {
-        addSummedGlow();
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    if (mapped) {
+        drawLitGlowLayerRuns(layerCount, insetStep, width, height);
     } else {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glBindTexture(GL_TEXTURE_2D, glowTexture);
         beginOverlay2D();
-        drawGlowLayerQuads(layerCount, insetStep, 0, 0);
+        drawGlowLayerQuads(layerCount, insetStep);
         endOverlay2D();
     }
 

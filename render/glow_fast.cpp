@@ -1,145 +1,170 @@
-// The glow layers at a fraction of their cost. Right after the capture, the
-// twelve layers are summed into a reduced copy of the screen in the corner of
-// the still empty back buffer and kept in a texture; after the wedges that
-// sum is added over the frame with one quad. The layers only ever magnify a
-// 128 x 128 picture, so the reduced copy loses next to nothing of them.
+// The glow layers drawn only where they can add light. A layer adds alpha
+// times the luminance it samples, so nothing where every texel its filter
+// reaches is black, and most of a capture is black around the figure. Right
+// after the capture its 16 KB image is read back; each layer is then drawn as
+// runs of screen cells whose samples can reach a lit texel, with texture
+// coordinates from the layer's own map, so every pixel it draws gets what the
+// whole quad would give it, and the pixels it leaves would have got nothing.
+//
+// Summing the layers at a reduced size and adding the sum with one quad was
+// tried: it costs less than half as much at 1920 x 1080, but each layer
+// rounds its addition to 8 bits at every pixel, and no smaller sum can repeat
+// that rounding; single pixels came out up to 5 levels apart (3 even with the
+// six brightest layers drawn whole).
 #include <algorithm>
+#include <cmath>
 
 #include "render/glow_layers.h"
-#include "render/kaleidoscope.h"
-#include "render/overlay2d.h"
+#include "render/opengl.h"
 
 namespace {
 
-// The sum is half the window's size each way, and is made only when that
-// still gives every texel of the capture four pixels or more each way and 30
-// or more in all (1920 x 1080 gives 7.5 by 4.2). Measured against the layers
-// drawn at full size, coarser sums drift from them by more than a quarter of
-// a level on average (0.31 at 1024 x 768, 0.36 at 1024 x 1024; 0.17 at
-// 1920 x 1080). Smaller windows get the layers drawn as they are.
-const int sumDivisor = 2;
 const int capturedTexels = 128;
-const int fewestPixelsPerTexelSide = 4;
-const int fewestPixelsPerTexel = 30;
 
-int sumSide(int side) { return (side + sumDivisor - 1) / sumDivisor; }
+// Screen cells: small enough to follow the figure's outline, large enough
+// that the runs stay few (a layer at 1920 x 1080 spans 60 x 34 cells).
+const int cellPixels = 64;
 
-bool sumPays(int sumWidth, int sumHeight) {
-    const int fewestSide = capturedTexels * fewestPixelsPerTexelSide;
-    const long long fewestArea =
-        static_cast<long long>(capturedTexels) * capturedTexels * fewestPixelsPerTexel;
-    return sumWidth >= fewestSide && sumHeight >= fewestSide &&
-           static_cast<long long>(sumWidth) * sumHeight >= fewestArea;
+// Linear filtering with GL_REPEAT reaches one texel past the edge on the
+// opposite side; one more on each side absorbs rounding of the coordinates.
+const int wrapBorder = 2;
+const int paddedSide = capturedTexels + 2 * wrapBorder;
+const int tableSide = paddedSide + 1;
+
+unsigned char capturedImage[capturedTexels * capturedTexels];
+// litCount[y][x]: lit texels in the padded rectangle below row y and left of
+// column x (a summed-area table), so any rectangle is tested in four reads.
+int litCount[tableSide * tableSide];
+bool litMapped = false;
+
+int wrapTexel(int index) { return (index % capturedTexels + capturedTexels) % capturedTexels; }
+
+void countLitTexels() {
+    for (int y = 0; y < paddedSide; ++y) {
+        const int row = wrapTexel(y - wrapBorder) * capturedTexels;
+        for (int x = 0; x < paddedSide; ++x) {
+            const int lit = capturedImage[row + wrapTexel(x - wrapBorder)] != 0;
+            litCount[(y + 1) * tableSide + x + 1] = lit + litCount[y * tableSide + x + 1] +
+                                                    litCount[(y + 1) * tableSide + x] -
+                                                    litCount[y * tableSide + x];
+        }
+    }
 }
 
-// The sum keeps one more pixel on every side, holding the layers as they go
-// on past the screen's edge, so that magnifying it needs nothing outside.
-const int sumMargin = 1;
+// The texels, inclusive, that linear filtering can read for coordinates from
+// low to high (0..1 over the texture), one more each side for rounding.
+struct TexelRange {
+    int first;
+    int last;
+};
 
-GLuint glowSumTexture = 0;
-int sumTextureWidth = 0;
-int sumTextureHeight = 0;
-// The part of the window the last sum covered, without its margin.
-int sumWidth = 0;
-int sumHeight = 0;
-
-int powerOfTwoAtLeast(int size) {
-    int power = 1;
-    while (power < size) power *= 2;
-    return power;
+TexelRange texelsReached(float low, float high) {
+    const int first = static_cast<int>(std::floor(low * capturedTexels - 0.5f)) - 1;
+    const int last = static_cast<int>(std::floor(high * capturedTexels - 0.5f)) + 2;
+    return {std::max(first, -wrapBorder), std::min(last, capturedTexels - 1 + wrapBorder)};
 }
 
-// Grows the texture (a power of two each way, as OpenGL 1.1 needs) to hold
-// the sum with its margin; only a window larger than any before pays for it.
-bool fitSumTexture(int width, int height) {
-    GLint largest = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
-    if (width > largest || height > largest) return false;
-    if (width <= sumTextureWidth && height <= sumTextureHeight) return true;
-    sumTextureWidth = std::max(sumTextureWidth, powerOfTwoAtLeast(width));
-    sumTextureHeight = std::max(sumTextureHeight, powerOfTwoAtLeast(height));
-    glBindTexture(GL_TEXTURE_2D, glowSumTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, sumTextureWidth, sumTextureHeight, 0, GL_LUMINANCE,
-                 GL_UNSIGNED_BYTE, nullptr);
-    return true;
+bool anyLit(TexelRange columns, TexelRange rows) {
+    if (columns.first > columns.last || rows.first > rows.last) return false;
+    const int x0 = columns.first + wrapBorder, x1 = columns.last + wrapBorder + 1;
+    const int y0 = rows.first + wrapBorder, y1 = rows.last + wrapBorder + 1;
+    return litCount[y1 * tableSide + x1] - litCount[y0 * tableSide + x1] -
+               litCount[y1 * tableSide + x0] + litCount[y0 * tableSide + x0] >
+           0;
 }
 
-// The overlay area stretched over the sum's inner part, its margin beyond.
-void beginSumOverlay() {
-    const double marginX = 640.0 * sumMargin / sumWidth;
-    const double marginY = 480.0 * sumMargin / sumHeight;
+// One layer's map from window pixels to texture coordinates: the same
+// stretch of [low, high] over the window that its screen-filling quad makes.
+struct LayerMap {
+    float low;
+    float high;
+    int width;
+    int height;
+
+    float s(int x) const { return low + (high - low) * (static_cast<float>(x) / width); }
+    float t(int y) const { return low + (high - low) * (static_cast<float>(y) / height); }
+};
+
+void emitRun(const LayerMap& map, int left, int right, int bottom, int top) {
+    glTexCoord2f(map.s(left), map.t(bottom));
+    glVertex2i(left, bottom);
+    glTexCoord2f(map.s(right), map.t(bottom));
+    glVertex2i(right, bottom);
+    glTexCoord2f(map.s(right), map.t(top));
+    glVertex2i(right, top);
+    glTexCoord2f(map.s(left), map.t(top));
+    glVertex2i(left, top);
+}
+
+// Emits one layer's quads over one row of cells, joining neighbouring lit
+// cells into one run so that no pixel is drawn twice.
+void emitLitRuns(const LayerMap& map, int bottom, int top) {
+    const TexelRange rows = texelsReached(map.t(bottom), map.t(top));
+    int runStart = -1;
+    for (int left = 0; left < map.width; left += cellPixels) {
+        const int right = std::min(left + cellPixels, map.width);
+        const bool lit = anyLit(texelsReached(map.s(left), map.s(right)), rows);
+        if (lit && runStart < 0) runStart = left;
+        if (!lit && runStart >= 0) {
+            emitRun(map, runStart, left, bottom, top);
+            runStart = -1;
+        }
+    }
+    if (runStart >= 0) emitRun(map, runStart, map.width, bottom, top);
+}
+
+void beginWindowPixels(int width, int height) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(-marginX, 640 + marginX, 480 + marginY, -marginY, -1, 1);
+    glOrtho(0, width, 0, height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
 }
 
-void clearSum(int width, int height) {
-    glScissor(0, 0, width, height);
-    glEnable(GL_SCISSOR_TEST);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+void endWindowPixels() {
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
 }
 
 }  // namespace
 
-void makeGlowSumTexture() {
-    glGenTextures(1, &glowSumTexture);
-    glBindTexture(GL_TEXTURE_2D, glowSumTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    sumTextureWidth = 0;
-    sumTextureHeight = 0;
+void mapLitGlowTexels(GLuint texture) {
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, capturedImage);
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    countLitTexels();
+    litMapped = true;
 }
 
-void Kaleidoscope::sumGlowLayers(int layerCount, float insetStep) {
-    sumWidth = sumSide(width);
-    sumHeight = sumSide(height);
-    const int paddedWidth = sumWidth + 2 * sumMargin;
-    const int paddedHeight = sumHeight + 2 * sumMargin;
-    if (!sumPays(sumWidth, sumHeight) || !fitSumTexture(paddedWidth, paddedHeight)) return;
-
-    glViewport(0, 0, paddedWidth, paddedHeight);
-    glEnable(GL_TEXTURE_2D);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glEnable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    beginSumOverlay();
-    drawGlowLayerQuads(layerCount, insetStep, 640.0f * sumMargin / sumWidth,
-                       480.0f * sumMargin / sumHeight);
-    endOverlay2D();
-
-    glBindTexture(GL_TEXTURE_2D, glowSumTexture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, paddedWidth, paddedHeight);
-    clearSum(paddedWidth, paddedHeight);
-    // As the capture's own wedges leave it.
-    glDisable(GL_BLEND);
-    glDisable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    glowLayersSummed = true;
+bool takeLitGlowMap() {
+    const bool mapped = litMapped;
+    litMapped = false;
+    return mapped;
 }
 
-void Kaleidoscope::addSummedGlow() {
-    const float left = static_cast<float>(sumMargin) / sumTextureWidth;
-    const float right = static_cast<float>(sumMargin + sumWidth) / sumTextureWidth;
-    const float bottom = static_cast<float>(sumMargin) / sumTextureHeight;
-    const float top = static_cast<float>(sumMargin + sumHeight) / sumTextureHeight;
-    glBlendFunc(GL_ONE, GL_ONE);
-    glBindTexture(GL_TEXTURE_2D, glowSumTexture);
-    glColor4f(1, 1, 1, 1);
-    beginOverlay2D();
+void drawLitGlowLayerRuns(int layerCount, float insetStep, int width, int height) {
+    beginWindowPixels(width, height);
+    // The very same arithmetic as the screen-filling layers.
+    const float alphaStep = 0.075f / layerCount;
+    float s = 0;
+    float alpha = 0.075f;
     glBegin(GL_QUADS);
-    glTexCoord2f(left, top);
-    glVertex2f(0, 0);
-    glTexCoord2f(left, bottom);
-    glVertex2f(0, 480);
-    glTexCoord2f(right, bottom);
-    glVertex2f(640, 480);
-    glTexCoord2f(right, top);
-    glVertex2f(640, 0);
+    for (int layer = 0; layer < layerCount; ++layer) {
+        const LayerMap map{s, 1 - s, width, height};
+        glColor4f(1, 1, 1, alpha);
+        for (int bottom = 0; bottom < height; bottom += cellPixels) {
+            emitLitRuns(map, bottom, std::min(bottom + cellPixels, height));
+        }
+        s += insetStep;
+        alpha -= alphaStep;
+    }
     glEnd();
-    endOverlay2D();
+    endWindowPixels();
 }

@@ -1,6 +1,8 @@
 #ifndef GLIMMORA_RENDER_GLOW_LAYERS_H
 #define GLIMMORA_RENDER_GLOW_LAYERS_H
 
+#include "render/opengl.h"
+
 // The layers render adds over the finished wedges: how many, and how much
 // further in each one samples the capture.
 const int glowLayerCount = 12;
@@ -8,13 +10,22 @@ const float glowInsetStep = 0.02f;
 
 // The layer quads in one glBegin, each more zoomed in and fainter, over the
 // overlay area (640 x 480 units, y down), sampling the part of the bound glow
-// texture the last capture filled. reachX and reachY carry every quad that
-// many units past each edge of the area; the caller sets the projection,
-// texturing and blending.
-void drawGlowLayerQuads(int layerCount, float insetStep, float reachX, float reachY);
+// texture the last capture filled. The caller sets the projection, texturing
+// and blending.
+void drawGlowLayerQuads(int layerCount, float insetStep);
 
-// Makes the texture the fast glow sums its layers into (with the scene's
-// glow texture, once per scene).
-void makeGlowSumTexture();
+// Reads back the 128 x 128 image of the given glow texture and notes which of
+// its texels are lit, for drawLitGlowLayerRuns. Leaves the texture bound.
+void mapLitGlowTexels(GLuint texture);
+
+// Whether a map was made since the last call; each map serves one drawing.
+bool takeLitGlowMap();
+
+// The same layers as drawGlowLayerQuads over a whole width x height window
+// that the 128 x 128 image fills, giving every pixel the same light, but
+// drawn only over the runs of screen cells whose samples can reach a texel
+// the last map found lit. Sets and restores its own projection; the caller
+// sets texturing and blending.
+void drawLitGlowLayerRuns(int layerCount, float insetStep, int width, int height);
 
 #endif

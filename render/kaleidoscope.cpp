@@ -83,7 +83,6 @@ void Kaleidoscope::setUpGlow() {
                  GL_UNSIGNED_BYTE, zeroImage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    makeGlowSumTexture();
     glBindTexture(GL_TEXTURE_2D, glowTexture);
 }
 

@@ -63,16 +63,12 @@ private:
 
     // The fast frame: the tiles of the frame as vertex arrays, current from
     // render's tile update to its last wedges (drawn alone, the wedges build
-    // them afresh), and the glow layers summed by the capture for the layers
-    // to add in one quad.
+    // them afresh).
     TileBatch* tileBatch = nullptr;
     bool tileBatchCurrent = false;
-    bool glowLayersSummed = false;
     bool batchedWedges() const;
     void prepareTileBatch(const MirrorState& state);
     void drawWedgeCopy(bool partial);
-    void sumGlowLayers(int layerCount, float insetStep);
-    void addSummedGlow();
 };
 
 // Whether the driver offers what the glow needs; set by every construction.

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <ostream>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "pattern/tile_field.h"
 #include "render/frame_path.h"
+#include "render/glow_layers.h"
+#include "render/overlay2d.h"
 #include "render/tile_batch.h"
 #include "support/scene_fixture.h"
 
@@ -97,9 +103,9 @@ std::vector<GLfloat> feedbackWedges(Kaleidoscope& scene, MirrorState* state) {
 
 struct FramesCase {
     Settings settings;
-    // Whether the glow layers are summed at a reduced size on the fast path;
-    // everything else draws the very same pixels.
-    bool summedGlow;
+    // Whether the fast path draws the glow layers as lit runs (windows the
+    // capture fits in); everything else draws the very same pixels.
+    bool litRuns;
 };
 
 class BothPaths : public ::testing::TestWithParam<FramesCase> {};
@@ -112,16 +118,14 @@ TEST_P(BothPaths, RenderTheSameFrames) {
     ASSERT_EQ(fast.size(), 3u);
     ASSERT_GT(brightness(literal), 3) << "the frames show no pattern";
     const Difference difference = compare(literal, fast);
-    if (!c.summedGlow) {
+    if (!c.litRuns) {
         EXPECT_EQ(difference.largest, 0);
         return;
     }
-    // The literal layers round each of their twelve additions to 8 bits at
-    // every pixel; the sum rounds them at half the resolution, so single
-    // pixels may part by a few levels while the picture stays the same.
+    // A run's texture coordinates come from its own corners rather than the
+    // whole quad's, which may move a filter weight by one step at a pixel.
     EXPECT_LE(difference.mean, 0.25);
-    EXPECT_LE(difference.largest, 6);
-    EXPECT_GT(difference.largest, 0) << "the sum did not run: the case tests nothing of it";
+    EXPECT_LE(difference.largest, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(MirrorsGlowAndCounts, BothPaths,
@@ -132,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(MirrorsGlowAndCounts, BothPaths,
                                            FramesCase{{96, 72, 7, false, true}, false},
                                            FramesCase{{96, 72, 7.5f, false, false}, false},
                                            FramesCase{{64, 48, 60, true, true}, false},
+                                           FramesCase{{200, 150, 9.3f, true, true}, true},
                                            FramesCase{{1920, 1080, 10.3f, true, true}, true},
                                            FramesCase{{1920, 1080, 10, false, true}, true}));
 
@@ -230,7 +235,7 @@ std::vector<unsigned char> glowImage() {
 
 }  // namespace
 
-// Large enough for the fast glow to sum its layers at half size.
+// Large enough for the capture to fill its texture.
 class FastGlow : public ::testing::Test {
 protected:
     FramePathScope path{FramePath::fast};
@@ -238,7 +243,7 @@ protected:
     Kaleidoscope& scene() { return *fixture.scene; }
 };
 
-TEST_F(FastGlow, SummedLayersLeaveTheStateTheOverlayExpects) {
+TEST_F(FastGlow, LitRunsLeaveTheStateTheOverlayExpects) {
     ASSERT_TRUE(fixture.gl.ok());
     fixture.renderAt(4.0);
     scene().captureGlow(scene().ms);
@@ -286,8 +291,8 @@ TEST_F(FastGlow, CaptureComesBeforeTheWedgesAndTheLayersAfter) {
     ASSERT_EQ(lit.size(), plain.size());
     long brighter = 0;
     for (size_t i = 0; i < lit.size(); ++i) {
-        // Nothing of the capture's corner or of the sum shows: the layers
-        // only add light over the finished picture.
+        // Nothing of the capture's corner shows: the layers only add light
+        // over the finished picture.
         ASSERT_GE(lit[i] + 1, plain[i]) << "byte " << i;
         brighter += lit[i] > plain[i] + 2;
     }
@@ -298,7 +303,7 @@ TEST_F(FastGlow, CaptureComesBeforeTheWedgesAndTheLayersAfter) {
 TEST_F(FastGlow, LayersWithoutAFreshCaptureAreDrawnOneByOne) {
     ASSERT_TRUE(fixture.gl.ok());
     fixture.renderAt(4.0);
-    // The frame's sum was used up by its own layers: these are drawn whole,
+    // The frame's map was used up by its own layers: these are drawn whole,
     // twelve quads (Mesa feeds each back as two triangles).
     std::vector<GLfloat> buffer(1 << 16);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
@@ -308,4 +313,136 @@ TEST_F(FastGlow, LayersWithoutAFreshCaptureAreDrawnOneByOne) {
     int polygons = 0;
     for (GLint i = 0; i < used; i += 2 + 2 * static_cast<GLint>(buffer[i + 1])) ++polygons;
     EXPECT_EQ(polygons, 24);
+}
+
+namespace {
+
+// The screen area of every polygon a drawing feeds back, in pixels.
+double fedBackArea(const std::vector<GLfloat>& buffer, GLint used) {
+    double area = 0;
+    for (GLint i = 0; i < used;) {
+        const GLint count = static_cast<GLint>(buffer[i + 1]);
+        const GLfloat* xy = &buffer[i + 2];
+        double twice = 0;
+        for (GLint v = 0; v < count; ++v) {
+            const GLint w = (v + 1) % count;
+            twice += xy[2 * v] * xy[2 * w + 1] - xy[2 * w] * xy[2 * v + 1];
+        }
+        area += std::abs(twice) / 2;
+        i += 2 + 2 * count;
+    }
+    return area;
+}
+
+void loadGlowImage(const std::vector<unsigned char>& image) {
+    glBindTexture(GL_TEXTURE_2D, glowTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 128, 128, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE,
+                 image.data());
+}
+
+// The twelve layers alone over a black window: whole, or as the lit runs of
+// a map of the same image.
+Image layersOnBlack(HeadlessGl& gl, bool litRuns) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glEnable(GL_BLEND);
+    if (litRuns) {
+        mapLitGlowTexels(glowTexture);
+        EXPECT_TRUE(takeLitGlowMap());
+        drawLitGlowLayerRuns(12, 0.02f, gl.width(), gl.height());
+    } else {
+        glBindTexture(GL_TEXTURE_2D, glowTexture);
+        beginOverlay2D();
+        drawGlowLayerQuads(12, 0.02f);
+        endOverlay2D();
+    }
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_DEPTH_TEST);
+    return gl.readPixels();
+}
+
+}  // namespace
+
+TEST_F(FastGlow, LitRunsCoverLessThanWholeLayers) {
+    ASSERT_TRUE(fixture.gl.ok());
+    fixture.renderAt(4.0);
+    scene().captureGlow(scene().ms);
+    std::vector<GLfloat> buffer(1 << 20);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    scene().drawGlowLayers(12, 0.02f);
+    const GLint used = glRenderMode(GL_RENDER);
+    ASSERT_GT(used, 0);
+    const double area = fedBackArea(buffer, used);
+    const double wholeLayers = 12.0 * 1920 * 1080;
+    // The figure leaves black around it in the capture; the zoomed layers
+    // still reach most of the screen.
+    EXPECT_LT(area, 0.9 * wholeLayers);
+    EXPECT_GT(area, 0.3 * wholeLayers);
+}
+
+struct LitTexels {
+    const char* name;
+    std::vector<std::pair<int, int>> texels;  // (column, row), row 0 at the bottom
+};
+
+void PrintTo(const LitTexels& texels, std::ostream* out) { *out << texels.name; }
+
+class LitRunImages : public ::testing::TestWithParam<LitTexels> {};
+
+// Lone lit texels, including ones whose light reaches the opposite edge of the
+// screen through the texture's wrapping: the runs give every pixel what the
+// whole layers give it, and nothing where those give nothing.
+TEST_P(LitRunImages, GiveThePixelsOfWholeLayers) {
+    FramePathScope path{FramePath::fast};
+    SceneFixture fixture(1000, 700);
+    ASSERT_TRUE(fixture.gl.ok());
+    fixture.renderAt(1.0);  // a full capture, so the layers sample all of it
+    std::vector<unsigned char> image(128 * 128, 0);
+    for (const auto& texel : GetParam().texels) image[texel.second * 128 + texel.first] = 255;
+    loadGlowImage(image);
+
+    const Image whole = layersOnBlack(fixture.gl, false);
+    const Image runs = layersOnBlack(fixture.gl, true);
+    ASSERT_EQ(whole.size(), runs.size());
+    int largest = 0;
+    long litWhole = 0, litRuns = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        largest = std::max(largest, std::abs(whole[i] - runs[i]));
+        litWhole += whole[i] != 0;
+        litRuns += runs[i] != 0;
+    }
+    EXPECT_LE(largest, 1) << GetParam().name;
+    EXPECT_EQ(litRuns, litWhole) << GetParam().name;
+    EXPECT_EQ(litWhole > 0, !GetParam().texels.empty()) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texels, LitRunImages,
+    ::testing::Values(LitTexels{"none", {}}, LitTexels{"centre", {{64, 64}}},
+                      LitTexels{"lower left corner", {{0, 0}}},
+                      LitTexels{"upper right corner", {{127, 127}}},
+                      LitTexels{"left and top edges", {{0, 40}, {90, 127}}},
+                      LitTexels{"scattered", {{3, 120}, {17, 5}, {64, 63}, {100, 99}, {126, 1}}}),
+    [](const ::testing::TestParamInfo<LitTexels>& info) {
+        std::string name = info.param.name;
+        for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+        return name;
+    });
+
+TEST_F(FastGlow, BlackCaptureDrawsNoRuns) {
+    ASSERT_TRUE(fixture.gl.ok());
+    fixture.renderAt(4.0);
+    loadGlowImage(std::vector<unsigned char>(128 * 128, 0));
+    mapLitGlowTexels(glowTexture);
+    std::vector<GLfloat> buffer(1 << 16);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    drawLitGlowLayerRuns(12, 0.02f, 1920, 1080);
+    EXPECT_EQ(glRenderMode(GL_RENDER), 0);
+    takeLitGlowMap();
 }
