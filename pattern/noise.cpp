@@ -41,6 +41,16 @@ float smoothWeight(float t) { return t * t * (3.0f - 2.0f * t); }
 
 float lerp(float t, float a, float b) { return a + t * (b - a); }
 
+// From 2^24 up a float holds whole numbers only, and from 2^31 up they no
+// longer fit an int (the time axis gets there after 68 years of running).
+// The lattice repeats every 256 cells, so such a coordinate moves by a
+// multiple of 2^24 towards 0: the same cell, the same noise, and no
+// overflowing conversion. Smaller coordinates are left exactly as they are.
+float intoLatticeRange(float value) {
+    const float wholeNumbersOnly = 16777216.0f;
+    return std::fabs(value) < wholeNumbersOnly ? value : std::fmod(value, wholeNumbersOnly);
+}
+
 }  // namespace
 
 int latticeFloor(float value) {
@@ -88,6 +98,9 @@ float gradientNoise3(float x, float y, float z) {
         initGradientTable(gradientSeed);
         noiseReady = true;
     }
+    x = intoLatticeRange(x);
+    y = intoLatticeRange(y);
+    z = intoLatticeRange(z);
     const int ix = latticeFloor(x);
     const int iy = latticeFloor(y);
     const int iz = latticeFloor(z);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "render/frame_clock.h"
@@ -142,4 +143,37 @@ TEST_F(FrameClockTest, StandingCounterKeepsTimeAtZeroWithoutDividingByZero) {
     for (int i = 0; i < 5; ++i) frozen.tickClock();
     EXPECT_FLOAT_EQ(frozen.timeSeconds, 0);
     EXPECT_EQ(frozen.frameCount, 5);
+}
+
+// A 3 GHz counter that started one second before it wraps past its top, read
+// on across the wrap and on past the horizon where ticks times 1000 no
+// longer fits 64 bits (about 35.6 days): time only ever moves forward, by
+// whole milliseconds, and every measurement stays finite and in range.
+TEST(FrameClockUptime, TicksAcrossTheCounterWrapAndTheProductHorizon) {
+    const int64_t frequency = 3000000000LL;
+    ManualClockScope clock(7, frequency);
+    HeadlessGl gl(16, 16);
+    ASSERT_TRUE(gl.ok());
+    const int64_t start = int64Max - frequency;  // one second before the wrap
+    ManualClock::counter = start;
+    Kaleidoscope scene(16, 16);
+    ASSERT_EQ(counterStart, start);
+
+    const double horizon = 9223372036854775807.0 / (1000.0 * frequency);  // seconds
+    const double readings[] = {0.5, 0.999, 1.0, 1.001, 2.5, 3600, horizon - 1, horizon + 1,
+                               40 * 86400.0, 97 * 365.25 * 86400.0};
+    float previous = -1;
+    for (double seconds : readings) {
+        SCOPED_TRACE(seconds);
+        // Unsigned arithmetic: the counter wraps like the hardware's.
+        ManualClock::counter = static_cast<int64_t>(static_cast<uint64_t>(start) +
+                                                    static_cast<uint64_t>(std::llround(seconds * frequency)));
+        scene.tickClock();
+        EXPECT_GT(scene.timeSeconds, previous);
+        EXPECT_NEAR(scene.timeSeconds, seconds, seconds * 1e-6 + 0.001);
+        EXPECT_TRUE(std::isfinite(scene.fps));
+        EXPECT_GE(scene.frameDelayMs, 1);
+        EXPECT_LE(scene.frameDelayMs, 1000);
+        previous = scene.timeSeconds;
+    }
 }
