@@ -2,6 +2,9 @@
 // failure), and the desktop it shows.
 #include "sdl_window.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +24,13 @@ std::string displayDrivers() {
     if (std::getenv("DISPLAY")) drivers += "x11,";
     if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
     return drivers + "KMSDRM";
+}
+
+// Marks a loaded shared library as never to be unloaded.
+int keepLibraryLoaded(dl_phdr_info* library, size_t, void*) {
+    if (library->dlpi_name && library->dlpi_name[0])
+        dlopen(library->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
 }
 
 }  // namespace
@@ -49,6 +59,10 @@ bool platform::videoIsOpen() { return videoOpen; }
 
 void platform::closeVideo() {
     if (!videoOpen) return;
+    // Closing the X display makes Mesa unload its driver, and what the driver
+    // still holds would then belong to no library and count as leaked. The
+    // program ends right after this; nothing is gained by unmapping code.
+    dl_iterate_phdr(keepLibraryLoaded, nullptr);
     SDL_Quit();
     videoOpen = false;
 }
