@@ -90,19 +90,19 @@ protected:
 
 TEST_F(HostileSurroundings, ADriverWithoutTheGlowExtensionsDrawsWithoutGlowOrError) {
     setenv("MESA_EXTENSION_OVERRIDE", "-GL_EXT_compiled_vertex_array", 1);
-    EXPECT_EXIT(std::exit(glowlessDriverChild()), testing::ExitedWithCode(childPassed), "");
+    EXPECT_EXIT(_exit(glowlessDriverChild()), testing::ExitedWithCode(childPassed), "");
     // The same child on the unchanged driver finds the glow, so the setting
     // above is what took it away.
     unsetenv("MESA_EXTENSION_OVERRIDE");
-    EXPECT_EXIT(std::exit(glowlessDriverChild()), testing::ExitedWithCode(childHadGlow), "");
+    EXPECT_EXIT(_exit(glowlessDriverChild()), testing::ExitedWithCode(childHadGlow), "");
 }
 
 TEST_F(HostileSurroundings, NoFontFoundMakesTheOverlayDrawNothing) {
     const std::string configuration = emptyFontConfiguration();
     setenv("FONTCONFIG_FILE", configuration.c_str(), 1);
-    EXPECT_EXIT(std::exit(fontlessChild()), testing::ExitedWithCode(childPassed), "");
+    EXPECT_EXIT(_exit(fontlessChild()), testing::ExitedWithCode(childPassed), "");
     unsetenv("FONTCONFIG_FILE");
     // With the machine's fonts the same overlay does draw.
-    EXPECT_EXIT(std::exit(fontlessChild()), testing::ExitedWithCode(childTextDrew), "");
+    EXPECT_EXIT(_exit(fontlessChild()), testing::ExitedWithCode(childTextDrew), "");
     std::remove(configuration.c_str());
 }
