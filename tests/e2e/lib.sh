@@ -29,17 +29,34 @@ fail() {
     exit 1
 }
 
+# In a sanitizer build every report of every program the test starts goes to
+# a file of its own (whatever the test does with standard error), and any
+# report fails the test when it ends.
+collect_sanitizer_reports() {
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$E2E_DIR/sanitizer-report"
+    export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$E2E_DIR/sanitizer-report"
+}
+
+sanitizer_reports_found() {
+    compgen -G "$E2E_DIR/sanitizer-report*" >/dev/null || return 1
+    echo "FAIL: sanitizer report:" >&2
+    cat "$E2E_DIR"/sanitizer-report* >&2
+    return 0
+}
+
 # Makes a scratch working directory (the program writes snapshots into its
 # working directory) and installs the cleanup trap.
 e2e_begin() {
     E2E_DIR=$(mktemp -d)
     cd "$E2E_DIR" || exit 1
+    collect_sanitizer_reports
     trap e2e_cleanup EXIT
 }
 
-# Kills what is still running, newest first, by PID; stops Xvfb last.
+# Kills what is still running, newest first, by PID; stops Xvfb last. A
+# sanitizer report turns the test into a failure.
 e2e_cleanup() {
-    local index pid
+    local index pid status=$?
     for ((index = ${#E2E_PIDS[@]} - 1; index >= 0; index--)); do
         pid=${E2E_PIDS[index]}
         if kill -0 "$pid" 2>/dev/null; then
@@ -48,7 +65,9 @@ e2e_cleanup() {
         fi
     done
     stop_xvfb
+    [[ -n "$E2E_DIR" ]] && sanitizer_reports_found && status=1
     cd / && [[ -n "$E2E_DIR" ]] && rm -rf "$E2E_DIR"
+    exit "$status"
 }
 
 # Records a background process for the cleanup trap.
