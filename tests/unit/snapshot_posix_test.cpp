@@ -10,6 +10,7 @@
 #include <fstream>
 #include <vector>
 
+#include "support/scene_fixture.h"
 #include "support/snapshot_files.h"
 
 namespace {
@@ -87,4 +88,45 @@ TEST_F(SnapshotFiles, UnwritableDirectoryEndsQuietly) {
     if (status == childCouldNotDropRoot) GTEST_SKIP() << "cannot drop root here";
     EXPECT_EQ(status, 1);
     EXPECT_TRUE(fileNames().empty());
+}
+
+// A link of the next name that points at another file: the snapshot moves on
+// to a free name and neither the link nor the file it points at changes.
+TEST_F(SnapshotFiles, LinkOfTheNextNameLeavesItsTargetAlone) {
+    { std::ofstream("precious.txt") << "keep me"; }
+    fs::create_symlink("precious.txt", "snap_004_x_004_1.png");
+    std::vector<unsigned char> picture = markedPicture(4, 4);
+
+    EXPECT_TRUE(writeSnapshotPng(++snapshotCounter, 4, 4, picture.data()));
+
+    std::vector<unsigned char> target = readFileBytes("precious.txt");
+    EXPECT_EQ(std::string(target.begin(), target.end()), "keep me");
+    EXPECT_EQ(fs::read_symlink("snap_004_x_004_1.png"), "precious.txt");
+    EXPECT_EQ(titleOf("snap_004_x_004_2.png"), "snap_004_x_004_2.png");
+}
+
+// The scene's own snapshot on a full disk: nothing is left behind, and the
+// scene goes on drawing frames and saving once there is room again.
+TEST_F(SnapshotFiles, SceneOnAFullDiskLeavesNoFileAndGoesOn) {
+    const int sceneWentOn = 0;
+    const int noContext = 102;
+    const int fileLeft = 103;
+    const int noLaterSnapshot = 104;
+    int status = inChildProcess([&] {
+        SceneFixture fixture(96, 64);
+        if (!fixture.scene) return noContext;
+        fixture.renderAt(1.0);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit full = {512, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &full) != 0) return sceneWentOn;
+        fixture.scene->saveSnapshot();
+        if (!fileNames().empty()) return fileLeft;
+        for (int frame = 2; frame < 6; ++frame) fixture.renderAt(frame);
+        rlimit room = {RLIM_INFINITY, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &room);
+        fixture.scene->saveSnapshot();
+        if (fileNames() != std::vector<std::string>{"snap_096_x_064_2.png"}) return noLaterSnapshot;
+        return glGetError() == GL_NO_ERROR ? sceneWentOn : noContext;
+    });
+    EXPECT_EQ(status, sceneWentOn);
 }
