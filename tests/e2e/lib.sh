@@ -175,6 +175,34 @@ window_geometry() {
         END {print w "x" h "+" x "+" y}'
 }
 
+# Frames are being drawn: the program uses at least MIN_TICKS (default 10)
+# clock ticks of processor time within 20 seconds.
+frames_running() {
+    local minTicks=${1:-10} before after deadline=$((SECONDS + 20))
+    before=$(cpu_ticks "$PROGRAM_PID")
+    while ((SECONDS < deadline)); do
+        after=$(cpu_ticks "$PROGRAM_PID")
+        ((after - before >= minTicks)) && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# Blocked waiting for events (minimised): the same kernel wait seen three
+# times in a row, longer than any pause between two frames.
+wait_until_blocked() {
+    local seen=0 deadline=$((SECONDS + 20))
+    while ((SECONDS < deadline)); do
+        if grep -q poll "/proc/$PROGRAM_PID/wchan"; then
+            ((++seen >= 3)) && return 0
+        else
+            seen=0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
 # User plus system CPU time of a process, in clock ticks.
 cpu_ticks() {
     awk '{print $14 + $15}' "/proc/$1/stat"
@@ -182,9 +210,18 @@ cpu_ticks() {
 
 # Focuses the window and types the keys (xdotool key names).
 send_keys() {
-    local id=$1
+    local id=$1 deadline=$((SECONDS + 20))
     shift
-    xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+    # A window found by name may not be mapped yet; focusing it then fails
+    # (BadMatch) and the keys would go nowhere.
+    until xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; do
+        ((SECONDS < deadline)) || break
+        sleep 0.05
+    done
+    until xdotool windowfocus --sync "$id" 2>/dev/null; do
+        ((SECONDS < deadline)) || break
+        sleep 0.1
+    done
     xdotool key --delay 50 "$@"
 }
 

@@ -8,31 +8,6 @@ program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-frames_running() {
-    local before after deadline=$((SECONDS + 20))
-    before=$(cpu_ticks "$PROGRAM_PID")
-    while ((SECONDS < deadline)); do
-        after=$(cpu_ticks "$PROGRAM_PID")
-        ((after - before >= 10)) && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# Blocked waiting for events: the same wait seen three times in a row.
-wait_until_blocked() {
-    local seen=0 deadline=$((SECONDS + 20))
-    while ((SECONDS < deadline)); do
-        if grep -q poll "/proc/$PROGRAM_PID/wchan"; then
-            ((++seen >= 3)) && return 0
-        else
-            seen=0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
-
 for mode in fullscreen windowed minimised; do
     start_xvfb 640x480x24
     start_program "$program"

@@ -9,17 +9,6 @@ program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
 e2e_begin
 
-frames_running() {
-    local before after deadline=$((SECONDS + 20))
-    before=$(cpu_ticks "$PROGRAM_PID")
-    while ((SECONDS < deadline)); do
-        after=$(cpu_ticks "$PROGRAM_PID")
-        ((after - before >= 10)) && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 start_xvfb 320x240x24
 start_program "$program"
 window=$(wait_for_window '^Glimmora$' 20) || fail "no window appeared"

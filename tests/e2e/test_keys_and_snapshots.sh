@@ -15,12 +15,7 @@ e2e_begin
 # already drawn: let the program draw a few frames (its processor time grows)
 # before a snapshot that must show a key's effect.
 let_frames_pass() {
-    local start deadline=$((SECONDS + 30))
-    start=$(cpu_ticks "$PROGRAM_PID")
-    until (($(cpu_ticks "$PROGRAM_PID") - start >= 40)); do
-        ((SECONDS < deadline)) || fail "the program stopped drawing"
-        sleep 0.05
-    done
+    frames_running 40 || fail "the program stopped drawing"
 }
 
 shots=0

@@ -17,14 +17,7 @@ expect_geometry() {
 
 # Frames are being drawn: the process keeps using the processor.
 expect_drawing() {
-    local before after deadline=$((SECONDS + 20))
-    before=$(cpu_ticks "$PROGRAM_PID")
-    while ((SECONDS < deadline)); do
-        after=$(cpu_ticks "$PROGRAM_PID")
-        ((after - before >= 10)) && return 0
-        sleep 0.1
-    done
-    fail "$1: no frames drawn"
+    frames_running || fail "$1: no frames drawn"
 }
 
 expect_exit_zero() {
