@@ -19,6 +19,14 @@ struct SceneFixture {
         if (gl.ok()) scene.reset(new Kaleidoscope(width, height));
     }
 
+    // The mirror state of the given reflection count at its wedge angle.
+    MirrorState mirrorStateFor(float reflections) {
+        MirrorState state{};
+        scene->nbrReflections = reflections;
+        scene->updateMirrorState(&state, 360.0f / reflections);
+        return state;
+    }
+
     // Renders the frame at the given time, as the frame driver would.
     void renderAt(double seconds, unsigned int flags = renderMirroredFlag) {
         ManualClock::setSeconds(seconds);

@@ -13,6 +13,7 @@
 #include "render/glow_layers.h"
 #include "render/overlay2d.h"
 #include "render/tile_batch.h"
+#include "support/gl_state.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -144,13 +145,6 @@ class FastWedges : public ::testing::Test {
 protected:
     SceneFixture fixture{160, 120};
     Kaleidoscope& scene() { return *fixture.scene; }
-
-    MirrorState stateFor(float reflections) {
-        MirrorState state{};
-        scene().nbrReflections = reflections;
-        scene().updateMirrorState(&state, 360.0f / reflections);
-        return state;
-    }
 };
 
 TEST_F(FastWedges, FeedGlTheSameClippedPolygonsAsTileByTile) {
@@ -161,7 +155,7 @@ TEST_F(FastWedges, FeedGlTheSameClippedPolygonsAsTileByTile) {
         bool mirrors;
     } cases[] = {{10, true}, {10.3f, true}, {9.3f, true}, {60, true}, {4, true}, {10, false}};
     for (const auto& c : cases) {
-        MirrorState state = stateFor(c.reflections);
+        MirrorState state = fixture.mirrorStateFor(c.reflections);
         scene().drawMirrored = c.mirrors;
         std::vector<GLfloat> literal, fast;
         {
@@ -184,13 +178,13 @@ TEST_F(FastWedges, EachWedgeSendsOnlyTheTilesThatReachIt) {
     batch.build(*scene().tileField);
     ASSERT_EQ(batch.tileCountBuilt(), tileCount);
 
-    MirrorState narrow = stateFor(60);
+    MirrorState narrow = fixture.mirrorStateFor(60);
     batch.selectTiles(narrow);
     EXPECT_GT(batch.baseWedgeTileCount(), 0);
     EXPECT_LT(batch.baseWedgeTileCount(), tileCount / 4);
     EXPECT_EQ(batch.partialWedgeTileCount(), 0);
 
-    MirrorState partial = stateFor(10.02f);
+    MirrorState partial = fixture.mirrorStateFor(10.02f);
     ASSERT_TRUE(partial.isPartial);
     batch.selectTiles(partial);
     EXPECT_GT(batch.partialWedgeTileCount(), 0);
@@ -210,30 +204,12 @@ TEST_F(FastWedges, FieldWithoutTilesDrawsNothing) {
     TileBatch batch;
     batch.build(empty);
     EXPECT_EQ(batch.tileCountBuilt(), 0);
-    batch.selectTiles(stateFor(10));
+    batch.selectTiles(fixture.mirrorStateFor(10));
     EXPECT_EQ(batch.baseWedgeTileCount(), 0);
     // The scene's field is current again for the fixture's teardown.
     currentTileField = scene().tileField;
 }
 
-namespace {
-
-GLint boundTexture() {
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    return name;
-}
-
-std::vector<unsigned char> glowImage() {
-    std::vector<unsigned char> image(128 * 128);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, image.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return image;
-}
-
-}  // namespace
 
 // Large enough for the capture to fill its texture.
 class FastGlow : public ::testing::Test {

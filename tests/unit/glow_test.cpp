@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "render/frame_path.h"
+#include "support/gl_state.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -45,20 +46,6 @@ std::vector<std::vector<LayerVertex>> feedbackLayers(Kaleidoscope& scene) {
     return layers;
 }
 
-GLint boundTexture() {
-    GLint name = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &name);
-    return name;
-}
-
-std::vector<unsigned char> glowImage() {
-    std::vector<unsigned char> image(128 * 128);
-    glBindTexture(GL_TEXTURE_2D, glowTexture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, image.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    return image;
-}
 
 }  // namespace
 

@@ -65,18 +65,11 @@ class WedgesTest : public ::testing::Test {
 protected:
     SceneFixture fixture{64, 64};
     Kaleidoscope& scene() { return *fixture.scene; }
-
-    MirrorState stateFor(float reflections) {
-        MirrorState state{};
-        scene().nbrReflections = reflections;
-        scene().updateMirrorState(&state, 360.0f / reflections);
-        return state;
-    }
 };
 
 TEST_F(WedgesTest, NineWedgesWithMirrorsDrawFourDirectAndFiveMirroredCopies) {
     ASSERT_TRUE(fixture.gl.ok());
-    MirrorState state = stateFor(9);
+    MirrorState state = fixture.mirrorStateFor(9);
     ASSERT_EQ(state.nbrRef, 9);
     seeEverything(state);
     scene().drawMirrored = true;
@@ -87,7 +80,7 @@ TEST_F(WedgesTest, NineWedgesWithMirrorsDrawFourDirectAndFiveMirroredCopies) {
 
 TEST_F(WedgesTest, PartialCountDrawsOneCopyPerWedge) {
     ASSERT_TRUE(fixture.gl.ok());
-    MirrorState state = stateFor(10.3f);
+    MirrorState state = fixture.mirrorStateFor(10.3f);
     ASSERT_EQ(state.nbrRef, 11);
     seeEverything(state);
     scene().drawMirrored = true;
@@ -98,7 +91,7 @@ TEST_F(WedgesTest, PartialCountDrawsOneCopyPerWedge) {
 
 TEST_F(WedgesTest, MirrorsOffDrawOneUnclippedCopy) {
     ASSERT_TRUE(fixture.gl.ok());
-    MirrorState state = stateFor(10);
+    MirrorState state = fixture.mirrorStateFor(10);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-100, 100, -100, 100, -100, 100);
@@ -114,7 +107,7 @@ TEST_F(WedgesTest, MirrorsOffDrawOneUnclippedCopy) {
 
 TEST_F(WedgesTest, LeavesMatrixFrontFaceAndClipPlanesAsBefore) {
     ASSERT_TRUE(fixture.gl.ok());
-    MirrorState state = stateFor(10.3f);
+    MirrorState state = fixture.mirrorStateFor(10.3f);
     scene().drawMirrored = true;
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
