@@ -7,7 +7,7 @@
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-build=${1:-$repo/build-windows}
+build=$(realpath -m "${1:-$repo/build-windows}")
 jobs=${GLIMMORA_JOBS:-2}
 
 "$repo/tools/windows/fetch-and-build-libs.sh" "$build/deps"
