@@ -49,7 +49,7 @@ runTest "unit tests under Wine" "$tests/test_unit_tests_under_wine.sh" "$unitTes
 runTest "glimmora.exe under Wine" "$tests/test_exe_under_wine.sh" "$exe"
 runTest "/etc/apt untouched by the source fetch" "$tests/test_apt_untouched.sh"
 
-echo "Windows tests: $passed passed, $failed failed"
+echo "Windows: $passed passed, $failed failed"
 ((failed == 0)) || {
   printf 'failed: %s\n' "${failedNames[@]}"
   exit 1
