@@ -225,23 +225,11 @@ TEST_F(FastGlow, LitRunsLeaveTheStateTheOverlayExpects) {
     scene().captureGlow(scene().ms);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
-    GLfloat projection[16], modelview[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    const MatrixPair before = MatrixPair::current();
 
     scene().drawGlowLayers(12, 0.02f);
 
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(boundTexture(), 0);
-    GLfloat projectionAfter[16], modelviewAfter[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelviewAfter);
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(projectionAfter[i], projection[i]);
-        EXPECT_EQ(modelviewAfter[i], modelview[i]);
-    }
+    expectGlowEndState(before);
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 1920);
