@@ -8,7 +8,8 @@
 //    Kept as the reference the fast path is measured against.
 //  - fast: the tiles built once per frame into vertex arrays, one call per
 //    wedge copy for the tiles that reach its wedge, and the glow layers drawn
-//    only where the capture can add light. The program draws with it.
+//    only where the capture can add light, or summed by the program and added
+//    in one pass (see FastGlowMethod). The program draws with it.
 enum class FramePath { literal, fast };
 
 // Process-wide; fast unless a test or the benchmark switches it.

@@ -84,7 +84,9 @@ void Kaleidoscope::drawGlowLayers(int layerCount, float insetStep) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
-    if (mapped) {
+    if (mapped && fastGlowMethod == FastGlowMethod::summedImage) {
+        drawSummedGlowLayers(layerCount, insetStep, width, height);
+    } else if (mapped) {
         drawLitGlowLayerRuns(layerCount, insetStep, width, height);
     } else {
         beginOverlay2D();

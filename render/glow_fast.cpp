@@ -6,16 +6,23 @@
 // coordinates from the layer's own map, so every pixel it draws gets what the
 // whole quad would give it, and the pixels it leaves would have got nothing.
 //
-// Summing the layers at a reduced size and adding the sum with one quad was
-// tried: it costs less than half as much at 1920 x 1080, but each layer
-// rounds its addition to 8 bits at every pixel, and no smaller sum can repeat
-// that rounding; single pixels came out up to 5 levels apart (3 even with the
-// six brightest layers drawn whole).
+//
+// Or the layers are summed by the program at full size with the driver's own
+// 8-bit arithmetic (GlowSum) and added in one pass. Summing them at a reduced
+// size was tried: each layer rounds its addition to 8 bits at every pixel,
+// and no smaller sum can repeat that rounding; single pixels came out up to
+// 5 levels apart (3 even with the six brightest layers drawn whole).
 #include <algorithm>
 #include <cmath>
 
+#include <cstring>
+
+#include "render/frame_work.h"
 #include "render/glow_layers.h"
+#include "render/glow_sum.h"
 #include "render/opengl.h"
+
+FastGlowMethod fastGlowMethod = FastGlowMethod::litRuns;
 
 namespace {
 
@@ -36,6 +43,7 @@ unsigned char capturedImage[capturedTexels * capturedTexels];
 // column x (a summed-area table), so any rectangle is tested in four reads.
 int litCount[tableSide * tableSide];
 bool litMapped = false;
+GlowSum glowSum;
 
 int wrapTexel(int index) { return (index % capturedTexels + capturedTexels) % capturedTexels; }
 
@@ -167,4 +175,36 @@ void drawLitGlowLayerRuns(int layerCount, float insetStep, int width, int height
     }
     glEnd();
     endWindowPixels();
+}
+
+FastGlowMethod fastGlowMethodFor(const char* renderer) {
+    if (!renderer) return FastGlowMethod::litRuns;
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"}) {
+        if (std::strstr(renderer, software)) return FastGlowMethod::summedImage;
+    }
+    return FastGlowMethod::litRuns;
+}
+
+void drawSummedGlowLayers(int layerCount, float insetStep, int width, int height) {
+    glFlush();
+    {
+        FrameWorkSpan span;
+        glowSum.compute(capturedImage, width, height, layerCount, insetStep);
+    }
+    GLint unpackAlignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glDisable(GL_TEXTURE_2D);
+    glBlendFunc(GL_ONE, GL_ONE);
+    beginWindowPixels(width, height);
+    glRasterPos2i(0, 0);
+    glDrawPixels(width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, glowSum.image());
+    endWindowPixels();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    // The colour the last layer quad leaves current.
+    const float alphaStep = 0.075f / layerCount;
+    float alpha = 0.075f;
+    for (int layer = 1; layer < layerCount; ++layer) alpha -= alphaStep;
+    glColor4f(1, 1, 1, alpha);
 }

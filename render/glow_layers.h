@@ -28,4 +28,27 @@ bool takeLitGlowMap();
 // sets texturing and blending.
 void drawLitGlowLayerRuns(int layerCount, float insetStep, int width, int height);
 
+// How the fast path adds the layers of a mapped capture:
+//  - litRuns: as runs of screen cells that can receive light, which the
+//    driver filters and blends layer by layer. Best where a GPU fills pixels.
+//  - summedImage: summed by the program into one image (GlowSum) that the
+//    driver adds in a single pass. Best where the driver fills pixels in
+//    software, twelve full filtering passes over the window otherwise.
+enum class FastGlowMethod { litRuns, summedImage };
+
+// Process-wide, chosen from the driver when a scene sets up its glow; tests
+// may switch it.
+extern FastGlowMethod fastGlowMethod;
+
+// summedImage for the software rasterisers of Mesa and of Windows, litRuns
+// for anything else (and for no name at all).
+FastGlowMethod fastGlowMethodFor(const char* renderer);
+
+// The same layers as drawLitGlowLayerRuns, summed by the program from the
+// last map's image and added with one glDrawPixels; the driver's earlier
+// work is flushed first so that it runs meanwhile. Sets and restores its
+// projection and unpack alignment; leaves texturing off and the blend
+// function as the layers leave it.
+void drawSummedGlowLayers(int layerCount, float insetStep, int width, int height);
+
 #endif

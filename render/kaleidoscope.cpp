@@ -75,6 +75,7 @@ Kaleidoscope::~Kaleidoscope() {
 void Kaleidoscope::setUpGlow() {
     glowSupported = driverOffersGlow();
     if (!glowSupported) return;
+    fastGlowMethod = fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     // GL copies the zero image in; nothing of ours needs to stay allocated.
     static const unsigned char zeroImage[glowTextureSize * glowTextureSize * 4] = {};
     glGenTextures(1, &glowTexture);
