@@ -44,6 +44,7 @@ void GlowSum::compute(const unsigned char* capture, int width, int height, int l
     filtered_.resize(static_cast<size_t>(texels) * width);
     filteredRows_.resize(texels);
 
+    if (layerCount <= 0) return image_.assign(pixels, 0);
     // The same arithmetic as the screen-filling layer quads.
     const float alphaStep = 0.075f / layerCount;
     float s = 0;

@@ -29,6 +29,22 @@ private:
     FramePath saved;
 };
 
+// A scene chooses the method when it is made: set this after making it.
+class GlowMethodScope {
+public:
+    explicit GlowMethodScope(FastGlowMethod method) : saved(fastGlowMethod) {
+        fastGlowMethod = method;
+    }
+    ~GlowMethodScope() { fastGlowMethod = saved; }
+
+private:
+    FastGlowMethod saved;
+};
+
+const char* methodName(FastGlowMethod method) {
+    return method == FastGlowMethod::litRuns ? "lit runs" : "summed image";
+}
+
 struct Settings {
     int width;
     int height;
@@ -46,10 +62,12 @@ void applySettings(Kaleidoscope& scene, const Settings& settings) {
 
 // The frames of one new scene on the given path, at the given times: before,
 // during and after the first rebirths of the tile columns.
-std::vector<Image> renderOn(FramePath path, const Settings& settings) {
+std::vector<Image> renderOn(FramePath path, const Settings& settings,
+                            FastGlowMethod method = FastGlowMethod::litRuns) {
     FramePathScope scope(path);
     SceneFixture fixture(settings.width, settings.height);
     if (!fixture.gl.ok()) return {};
+    GlowMethodScope glowMethod(method);
     applySettings(*fixture.scene, settings);
     std::vector<Image> frames;
     for (double seconds : {0.5, 2.25, 21.7}) {
@@ -104,9 +122,10 @@ std::vector<GLfloat> feedbackWedges(Kaleidoscope& scene, MirrorState* state) {
 
 struct FramesCase {
     Settings settings;
-    // Whether the fast path draws the glow layers as lit runs (windows the
-    // capture fits in); everything else draws the very same pixels.
-    bool litRuns;
+    // Whether the fast path draws the glow from a map of the capture (lit
+    // runs or the summed image: windows the capture fits in); everything
+    // else draws the very same pixels.
+    bool mappedGlow;
 };
 
 class BothPaths : public ::testing::TestWithParam<FramesCase> {};
@@ -114,19 +133,22 @@ class BothPaths : public ::testing::TestWithParam<FramesCase> {};
 TEST_P(BothPaths, RenderTheSameFrames) {
     const FramesCase& c = GetParam();
     const std::vector<Image> literal = renderOn(FramePath::literal, c.settings);
-    const std::vector<Image> fast = renderOn(FramePath::fast, c.settings);
     ASSERT_EQ(literal.size(), 3u);
-    ASSERT_EQ(fast.size(), 3u);
     ASSERT_GT(brightness(literal), 3) << "the frames show no pattern";
-    const Difference difference = compare(literal, fast);
-    if (!c.litRuns) {
-        EXPECT_EQ(difference.largest, 0);
-        return;
+    for (FastGlowMethod method : {FastGlowMethod::litRuns, FastGlowMethod::summedImage}) {
+        const std::vector<Image> fast = renderOn(FramePath::fast, c.settings, method);
+        ASSERT_EQ(fast.size(), 3u);
+        const Difference difference = compare(literal, fast);
+        if (!c.mappedGlow) {
+            EXPECT_EQ(difference.largest, 0) << methodName(method);
+            continue;
+        }
+        // A run's texture coordinates come from its own corners rather than
+        // the whole quad's, and the sum interpolates them in double rather
+        // than the driver's float: a filter weight may move by one step.
+        EXPECT_LE(difference.mean, 0.25) << methodName(method);
+        EXPECT_LE(difference.largest, 2) << methodName(method);
     }
-    // A run's texture coordinates come from its own corners rather than the
-    // whole quad's, which may move a filter weight by one step at a pixel.
-    EXPECT_LE(difference.mean, 0.25);
-    EXPECT_LE(difference.largest, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(MirrorsGlowAndCounts, BothPaths,
@@ -219,22 +241,65 @@ protected:
     Kaleidoscope& scene() { return *fixture.scene; }
 };
 
-TEST_F(FastGlow, LitRunsLeaveTheStateTheOverlayExpects) {
+TEST_F(FastGlow, EachMethodLeavesTheStateTheOverlayExpects) {
     ASSERT_TRUE(fixture.gl.ok());
-    fixture.renderAt(4.0);
-    scene().captureGlow(scene().ms);
-    glDisable(GL_DEPTH_TEST);
-    glEnable(GL_BLEND);
-    const MatrixPair before = MatrixPair::current();
+    for (FastGlowMethod method : {FastGlowMethod::litRuns, FastGlowMethod::summedImage}) {
+        GlowMethodScope scope(method);
+        fixture.renderAt(4.0);
+        scene().captureGlow(scene().ms);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        const MatrixPair before = MatrixPair::current();
 
-    scene().drawGlowLayers(12, 0.02f);
+        scene().drawGlowLayers(12, 0.02f);
 
-    expectGlowEndState(before);
-    GLint viewport[4];
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 1920);
-    EXPECT_EQ(viewport[3], 1080);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        SCOPED_TRACE(methodName(method));
+        expectGlowEndState(before);
+        GLint viewport[4];
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(viewport[2], 1920);
+        EXPECT_EQ(viewport[3], 1080);
+        GLint blendSource = 0, blendDestination = 0, unpackAlignment = 0;
+        glGetIntegerv(GL_BLEND_SRC, &blendSource);
+        glGetIntegerv(GL_BLEND_DST, &blendDestination);
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
+        EXPECT_EQ(blendSource, GL_SRC_ALPHA);
+        EXPECT_EQ(blendDestination, GL_ONE);
+        EXPECT_EQ(unpackAlignment, 4);
+        GLfloat colour[4];
+        glGetFloatv(GL_CURRENT_COLOR, colour);
+        EXPECT_NEAR(colour[3], 0.00625f, 1e-6f) << "the last layer's alpha";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(FastGlow, SceneSumsTheLayersOnASoftwareRasteriser) {
+    ASSERT_TRUE(fixture.gl.ok());
+    EXPECT_EQ(fastGlowMethod,
+              fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+}
+
+struct RendererCase {
+    const char* renderer;
+    FastGlowMethod method;
+};
+
+TEST(FastGlowMethodFor, SumsOnlyForSoftwareRasterisers) {
+    const RendererCase cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", FastGlowMethod::summedImage},
+        {"softpipe", FastGlowMethod::summedImage},
+        {"Software Rasterizer", FastGlowMethod::summedImage},
+        {"GDI Generic", FastGlowMethod::summedImage},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", FastGlowMethod::litRuns},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", FastGlowMethod::litRuns},
+        {"NVIDIA GeForce GTX 1060/PCIe/SSE2", FastGlowMethod::litRuns},
+        {"", FastGlowMethod::litRuns},
+        {nullptr, FastGlowMethod::litRuns},
+    };
+    for (const RendererCase& c : cases) {
+        EXPECT_EQ(fastGlowMethodFor(c.renderer), c.method) << (c.renderer ? c.renderer : "null");
+    }
 }
 
 TEST_F(FastGlow, CaptureComesBeforeTheWedgesAndTheLayersAfter) {
@@ -305,18 +370,26 @@ void loadGlowImage(const std::vector<unsigned char>& image) {
                  image.data());
 }
 
-// The twelve layers alone over a black window: whole, or as the lit runs of
-// a map of the same image.
-Image layersOnBlack(HeadlessGl& gl, bool litRuns) {
+enum class LayerDrawing { whole, litRuns, summedImage };
+
+// The twelve layers alone over a window cleared to the given grey: whole, or
+// as the lit runs or the summed image of a map of the same image.
+Image layersOn(HeadlessGl& gl, LayerDrawing drawing, float grey = 0) {
+    glClearColor(grey, grey, grey, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
-    if (litRuns) {
+    if (drawing != LayerDrawing::whole) {
         mapLitGlowTexels(glowTexture);
         EXPECT_TRUE(takeLitGlowMap());
-        drawLitGlowLayerRuns(12, 0.02f, gl.width(), gl.height());
+        if (drawing == LayerDrawing::litRuns) {
+            drawLitGlowLayerRuns(12, 0.02f, gl.width(), gl.height());
+        } else {
+            drawSummedGlowLayers(12, 0.02f, gl.width(), gl.height());
+        }
     } else {
         glBindTexture(GL_TEXTURE_2D, glowTexture);
         beginOverlay2D();
@@ -333,6 +406,7 @@ Image layersOnBlack(HeadlessGl& gl, bool litRuns) {
 
 TEST_F(FastGlow, LitRunsCoverLessThanWholeLayers) {
     ASSERT_TRUE(fixture.gl.ok());
+    GlowMethodScope method(FastGlowMethod::litRuns);
     fixture.renderAt(4.0);
     scene().captureGlow(scene().ms);
     std::vector<GLfloat> buffer(1 << 20);
@@ -356,12 +430,32 @@ struct LitTexels {
 
 void PrintTo(const LitTexels& texels, std::ostream* out) { *out << texels.name; }
 
-class LitRunImages : public ::testing::TestWithParam<LitTexels> {};
+class MappedGlowImages : public ::testing::TestWithParam<LitTexels> {};
+
+struct PixelComparison {
+    int largest = 0;
+    long differing = 0;
+    long litFirst = 0;
+    long litSecond = 0;
+};
+
+PixelComparison comparePixels(const Image& first, const Image& second) {
+    PixelComparison result;
+    for (size_t i = 0; i < first.size() && i < second.size(); ++i) {
+        const int d = std::abs(first[i] - second[i]);
+        result.largest = std::max(result.largest, d);
+        result.differing += d != 0;
+        result.litFirst += first[i] != 0;
+        result.litSecond += second[i] != 0;
+    }
+    return result;
+}
 
 // Lone lit texels, including ones whose light reaches the opposite edge of the
-// screen through the texture's wrapping: the runs give every pixel what the
-// whole layers give it, and nothing where those give nothing.
-TEST_P(LitRunImages, GiveThePixelsOfWholeLayers) {
+// screen through the texture's wrapping: the runs and the summed image give
+// every pixel what the whole layers give it, and nothing where those give
+// nothing.
+TEST_P(MappedGlowImages, GiveThePixelsOfWholeLayers) {
     FramePathScope path{FramePath::fast};
     SceneFixture fixture(1000, 700);
     ASSERT_TRUE(fixture.gl.ok());
@@ -370,23 +464,20 @@ TEST_P(LitRunImages, GiveThePixelsOfWholeLayers) {
     for (const auto& texel : GetParam().texels) image[texel.second * 128 + texel.first] = 255;
     loadGlowImage(image);
 
-    const Image whole = layersOnBlack(fixture.gl, false);
-    const Image runs = layersOnBlack(fixture.gl, true);
-    ASSERT_EQ(whole.size(), runs.size());
-    int largest = 0;
-    long litWhole = 0, litRuns = 0;
-    for (size_t i = 0; i < whole.size(); ++i) {
-        largest = std::max(largest, std::abs(whole[i] - runs[i]));
-        litWhole += whole[i] != 0;
-        litRuns += runs[i] != 0;
+    const Image whole = layersOn(fixture.gl, LayerDrawing::whole);
+    for (LayerDrawing drawing : {LayerDrawing::litRuns, LayerDrawing::summedImage}) {
+        const Image mapped = layersOn(fixture.gl, drawing);
+        ASSERT_EQ(whole.size(), mapped.size());
+        const PixelComparison c = comparePixels(whole, mapped);
+        const char* name = drawing == LayerDrawing::litRuns ? "lit runs" : "summed image";
+        EXPECT_LE(c.largest, 1) << name;
+        EXPECT_EQ(c.litSecond, c.litFirst) << name;
+        EXPECT_EQ(c.litFirst > 0, !GetParam().texels.empty()) << name;
     }
-    EXPECT_LE(largest, 1) << GetParam().name;
-    EXPECT_EQ(litRuns, litWhole) << GetParam().name;
-    EXPECT_EQ(litWhole > 0, !GetParam().texels.empty()) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Texels, LitRunImages,
+    Texels, MappedGlowImages,
     ::testing::Values(LitTexels{"none", {}}, LitTexels{"centre", {{64, 64}}},
                       LitTexels{"lower left corner", {{0, 0}}},
                       LitTexels{"upper right corner", {{127, 127}}},
@@ -397,6 +488,33 @@ INSTANTIATE_TEST_SUITE_P(
         for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;
     });
+
+// A capture of every level, over black and over a frame bright enough for the
+// layers to saturate it: the sum repeats the driver's filtering and rounding
+// at all but a few pixels, and those by one level.
+TEST(SummedGlow, RepeatsTheLayersOnABusyCaptureAndABrightFrame) {
+    FramePathScope path{FramePath::fast};
+    SceneFixture fixture(1000, 700);
+    ASSERT_TRUE(fixture.gl.ok());
+    fixture.renderAt(1.0);
+    std::vector<unsigned char> image(128 * 128);
+    unsigned state = 12345;
+    for (unsigned char& texel : image) {
+        state = state * 1103515245u + 12345u;
+        texel = static_cast<unsigned char>(state >> 23);
+    }
+    loadGlowImage(image);
+    for (float grey : {0.0f, 0.8f}) {
+        const Image whole = layersOn(fixture.gl, LayerDrawing::whole, grey);
+        const Image summed = layersOn(fixture.gl, LayerDrawing::summedImage, grey);
+        const PixelComparison c = comparePixels(whole, summed);
+        EXPECT_LE(c.largest, 1) << "grey " << grey;
+        EXPECT_LT(c.differing, static_cast<long>(whole.size() / 1000)) << "grey " << grey;
+        if (grey > 0) {
+            EXPECT_GT(std::count(whole.begin(), whole.end(), 255), 1000) << "never saturated";
+        }
+    }
+}
 
 TEST_F(FastGlow, BlackCaptureDrawsNoRuns) {
     ASSERT_TRUE(fixture.gl.ok());
