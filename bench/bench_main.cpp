@@ -13,10 +13,14 @@ namespace {
 void printCost(const char* pathName, const BenchOptions& options, const PathCost& cost) {
     std::printf(
         "path=%s size=%dx%d reflections=%g glow=%s mirrors=%s frames=%d ms_per_frame=%.2f "
-        "cpu_ms_per_frame=%.3f first_ms=%.1f\n",
+        "cpu_ms_per_frame=%.3f first_ms=%.1f",
         pathName, options.width, options.height, options.reflections, options.glow ? "on" : "off",
         options.mirrors ? "on" : "off", options.frames, median(cost.milliseconds),
         median(cost.cpuMilliseconds), cost.milliseconds.front());
+    // How the fast path added the glow, where it drew one.
+    const bool fast = std::string(pathName) == "fast";
+    if (fast && options.glow) std::printf(" glow_layers=%s", cost.glowSummed ? "summed" : "runs");
+    std::printf("\n");
     std::fflush(stdout);
 }
 

@@ -6,7 +6,8 @@
 
 const char* const benchUsage =
     "usage: glimmora-bench [--size WxH] [--reflections R] [--glow on|off] [--mirrors on|off]\n"
-    "                      [--frames N] [--path literal|fast|both] [--dump-diff FILE]\n";
+    "                      [--frames N] [--path literal|fast|both] [--glow-sum auto|on|off]\n"
+    "                      [--dump-diff FILE]\n";
 
 namespace {
 
@@ -30,6 +31,14 @@ bool readPath(const char* text, BenchOptions& options) {
     options.literal = std::strcmp(text, "literal") == 0 || std::strcmp(text, "both") == 0;
     options.fast = std::strcmp(text, "fast") == 0 || std::strcmp(text, "both") == 0;
     return options.literal || options.fast;
+}
+
+bool readGlowSum(const char* text, BenchOptions::GlowSum& choice) {
+    if (std::strcmp(text, "auto") == 0) return choice = BenchOptions::GlowSum::automatic, true;
+    bool on = false;
+    if (!readSwitch(text, on)) return false;
+    choice = on ? BenchOptions::GlowSum::on : BenchOptions::GlowSum::off;
+    return true;
 }
 
 bool readReflections(const char* text, float& reflections) {
@@ -57,6 +66,7 @@ bool readOption(const char* name, const char* value, BenchOptions& options) {
     if (std::strcmp(name, "--mirrors") == 0) return readSwitch(value, options.mirrors);
     if (std::strcmp(name, "--frames") == 0) return readFrames(value, options.frames);
     if (std::strcmp(name, "--path") == 0) return readPath(value, options);
+    if (std::strcmp(name, "--glow-sum") == 0) return readGlowSum(value, options.glowSum);
     if (std::strcmp(name, "--dump-diff") == 0) return options.diffImagePath = value, true;
     return false;
 }

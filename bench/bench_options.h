@@ -13,6 +13,9 @@ struct BenchOptions {
     int frames = 60;
     bool literal = true;  // render on the literal path
     bool fast = true;     // render on the fast path
+    // How the fast path adds the glow: as the driver suggests (auto), summed
+    // by the program (on) or as lit runs (off).
+    enum class GlowSum { automatic, on, off } glowSum = GlowSum::automatic;
     // Where to write, as a binary PGM, the largest difference of each pixel
     // over all channels and frames of a run on both paths; empty for none.
     std::string diffImagePath;

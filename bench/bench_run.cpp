@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "render/frame_work.h"
+#include "render/glow_layers.h"
 #include "render/kaleidoscope.h"
 #include "render/opengl.h"
 #include "support/manual_clock.h"
@@ -43,6 +44,13 @@ PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSi
     {
         Kaleidoscope scene(options.width, options.height);
         applySettings(scene, options);
+        // The scene chose from the driver; the options may override it.
+        if (options.glowSum != BenchOptions::GlowSum::automatic) {
+            fastGlowMethod = options.glowSum == BenchOptions::GlowSum::on
+                                 ? FastGlowMethod::summedImage
+                                 : FastGlowMethod::litRuns;
+        }
+        cost.glowSummed = fastGlowMethod == FastGlowMethod::summedImage;
         frameWorkCounting = true;
         for (int frame = 0; frame < options.frames; ++frame) {
             ManualClock::setSeconds((frame + 1) * secondsPerFrame);
