@@ -1,8 +1,10 @@
 #include "render/tile_batch.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "render/frame_work.h"
+#include "render/pixel_centres.h"
 
 namespace {
 
@@ -69,20 +71,58 @@ bool TileBatch::reaches(int tile, const double plane[4]) const {
     return false;
 }
 
-int TileBatch::selectInto(const double plane0[4], const double plane1[4],
-                          unsigned char* list) const {
+// Cuts the tile's quad by both planes, each moved outwards by the margin, so
+// the piece holds everything GL's clipping can keep of it.
+TileBatch::Piece TileBatch::pieceOf(int tile, const double plane0[4],
+                                    const double plane1[4]) const {
+    Piece piece{};
+    piece.z = placements[tile].depth + 1.0;
+    piece.corners = cornersPerQuad;
+    for (int c = 0; c < cornersPerQuad; ++c) {
+        piece.x[c] = corners[(tile * cornersPerQuad + c) * 2];
+        piece.y[c] = corners[(tile * cornersPerQuad + c) * 2 + 1];
+    }
+    for (const double* plane : {plane0, plane1}) {
+        Piece cut = piece;
+        cut.corners = 0;
+        for (int c = 0; c < piece.corners; ++c) {
+            const int n = (c + 1) % piece.corners;
+            const double here = plane[0] * piece.x[c] + plane[1] * piece.y[c] +
+                                plane[2] * piece.z + plane[3] + outsideMargin;
+            const double next = plane[0] * piece.x[n] + plane[1] * piece.y[n] +
+                                plane[2] * piece.z + plane[3] + outsideMargin;
+            if (here >= 0) {
+                cut.x[cut.corners] = piece.x[c];
+                cut.y[cut.corners++] = piece.y[c];
+            }
+            if ((here >= 0) != (next >= 0)) {
+                const double t = here / (here - next);
+                cut.x[cut.corners] = piece.x[c] + t * (piece.x[n] - piece.x[c]);
+                cut.y[cut.corners++] = piece.y[c] + t * (piece.y[n] - piece.y[c]);
+            }
+        }
+        piece = cut;
+    }
+    return piece;
+}
+
+int TileBatch::selectInto(const double plane0[4], const double plane1[4], unsigned char* list,
+                          Piece* pieces) const {
     int count = 0;
     for (int t = 0; t < tiles; ++t) {
-        if (reaches(t, plane0) && reaches(t, plane1)) list[count++] = static_cast<unsigned char>(t);
+        if (!reaches(t, plane0) || !reaches(t, plane1)) continue;
+        pieces[count] = pieceOf(t, plane0, plane1);
+        list[count++] = static_cast<unsigned char>(t);
     }
     return count;
 }
 
 void TileBatch::selectTiles(const MirrorState& state) {
     FrameWorkSpan span;
-    baseCount = selectInto(state.plane0, state.plane1, baseTiles);
-    partialCount =
-        state.isPartial ? selectInto(state.partialPlane0, state.partialPlane1, partialTiles) : 0;
+    baseCount = selectInto(state.plane0, state.plane1, baseTiles, basePieces);
+    partialCount = state.isPartial ? selectInto(state.partialPlane0, state.partialPlane1,
+                                                partialTiles, partialPieces)
+                                   : 0;
 }
 
 void TileBatch::beginArrays() const {
@@ -111,14 +151,21 @@ void TileBatch::drawTile(int tile) const {
     glPopMatrix();
 }
 
-void TileBatch::drawList(const unsigned char* list, int count) const {
-    for (int i = 0; i < count; ++i) drawTile(list[i]);
-}
-
 void TileBatch::drawAll() const {
     for (int t = 0; t < tiles; ++t) drawTile(t);
 }
 
-void TileBatch::drawBaseWedge() const { drawList(baseTiles, baseCount); }
+void TileBatch::drawBaseWedge() const { drawPieces(baseTiles, basePieces, baseCount); }
 
-void TileBatch::drawPartialWedge() const { drawList(partialTiles, partialCount); }
+void TileBatch::drawPartialWedge() const {
+    drawPieces(partialTiles, partialPieces, partialCount);
+}
+
+void TileBatch::drawPieces(const unsigned char* list, const Piece* pieces, int count) const {
+    const PixelCentreTest test = PixelCentreTest::current();
+    for (int i = 0; i < count; ++i) {
+        if (test.coversAny(pieces[i].x, pieces[i].y, pieces[i].corners, pieces[i].z)) {
+            drawTile(list[i]);
+        }
+    }
+}

@@ -29,6 +29,11 @@ public:
     void beginArrays() const;
     void endArrays() const;
     void drawAll() const;
+    // The tiles of the current copy of the base (or partial) wedge: those
+    // that reach it, less those whose piece inside the wedge covers no pixel
+    // centre where the current matrices and viewport put it. A piece that
+    // covers no pixel centre makes no fragment, so leaving it out changes no
+    // pixel; thin wedges in a small window or in the glow capture leave many.
     void drawBaseWedge() const;
     void drawPartialWedge() const;
 
@@ -46,10 +51,21 @@ private:
         float scale;
     };
 
+    // A tile's part inside a wedge, in the field's coordinates: the tile's
+    // quad cut by the wedge's two planes (at most six corners).
+    struct Piece {
+        int corners;
+        double x[6];
+        double y[6];
+        double z;
+    };
+
     void drawTile(int tile) const;
-    void drawList(const unsigned char* list, int count) const;
-    int selectInto(const double plane0[4], const double plane1[4], unsigned char* list) const;
+    void drawPieces(const unsigned char* list, const Piece* pieces, int count) const;
+    int selectInto(const double plane0[4], const double plane1[4], unsigned char* list,
+                   Piece* pieces) const;
     bool reaches(int tile, const double plane[4]) const;
+    Piece pieceOf(int tile, const double plane0[4], const double plane1[4]) const;
 
     int tiles = 0;
     Placement placements[tileCount] = {};
@@ -60,6 +76,8 @@ private:
     GLfloat colours[cornerCount * 4] = {};
     unsigned char baseTiles[tileCount] = {};
     unsigned char partialTiles[tileCount] = {};
+    Piece basePieces[tileCount] = {};
+    Piece partialPieces[tileCount] = {};
     int baseCount = 0;
     int partialCount = 0;
 };

@@ -159,6 +159,7 @@ INSTANTIATE_TEST_SUITE_P(MirrorsGlowAndCounts, BothPaths,
                                            FramesCase{{96, 72, 7, false, true}, false},
                                            FramesCase{{96, 72, 7.5f, false, false}, false},
                                            FramesCase{{64, 48, 60, true, true}, false},
+                                           FramesCase{{128, 128, 24.5f, true, true}, true},
                                            FramesCase{{200, 150, 9.3f, true, true}, true},
                                            FramesCase{{1920, 1080, 10.3f, true, true}, true},
                                            FramesCase{{1920, 1080, 10, false, true}, true}));
