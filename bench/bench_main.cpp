@@ -19,7 +19,7 @@ void printCost(const char* pathName, const BenchOptions& options, const PathCost
         median(cost.cpuMilliseconds), cost.milliseconds.front());
     // How the fast path added the glow, where it drew one.
     const bool fast = std::string(pathName) == "fast";
-    if (fast && options.glow) std::printf(" glow_layers=%s", cost.glowSummed ? "summed" : "runs");
+    if (fast && options.glow) std::printf(" glow_layers=%s", cost.glowLayers);
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -50,7 +50,9 @@ PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSi
                                  ? FastGlowMethod::summedImage
                                  : FastGlowMethod::litRuns;
         }
-        cost.glowSummed = fastGlowMethod == FastGlowMethod::summedImage;
+        cost.glowLayers = fastGlowMethod == FastGlowMethod::summedImage ? "summed" : "runs";
+        // A window smaller than the 128 x 128 capture gets the layers whole.
+        if (options.width < 128 || options.height < 128) cost.glowLayers = "whole";
         frameWorkCounting = true;
         for (int frame = 0; frame < options.frames; ++frame) {
             ManualClock::setSeconds((frame + 1) * secondsPerFrame);

@@ -11,7 +11,7 @@
 struct PathCost {
     std::vector<double> milliseconds;     // render and glFinish
     std::vector<double> cpuMilliseconds;  // the program's own work in it
-    bool glowSummed = false;              // the fast path summed the glow layers
+    const char* glowLayers = "whole";     // how the fast path drew the glow layers
 };
 
 using Frame = std::vector<unsigned char>;
