@@ -6,6 +6,7 @@
 
 struct TileField;
 class TileBatch;
+class PixelCentreTest;
 
 // Bit of render's flags that asks for the reflected halves of the wedges.
 const unsigned int renderMirroredFlag = 0x10000;
@@ -68,7 +69,7 @@ private:
     bool tileBatchCurrent = false;
     bool batchedWedges() const;
     void prepareTileBatch(const MirrorState& state);
-    void drawWedgeCopy(bool partial);
+    void drawWedgeCopy(bool partial, const PixelCentreTest& copy);
 };
 
 // Whether the driver offers what the glow needs; set by every construction.

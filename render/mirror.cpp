@@ -5,6 +5,7 @@
 #include "pattern/tile_field.h"
 #include "render/frame_path.h"
 #include "render/kaleidoscope.h"
+#include "render/pixel_centres.h"
 #include "render/tile_batch.h"
 
 namespace {
@@ -87,17 +88,17 @@ void Kaleidoscope::prepareTileBatch(const MirrorState& state) {
 }
 
 // One copy of the field: one by one on the literal path; on the fast path
-// one call for the tiles that reach the copy's wedge, or for all of them when
-// no clip plane is on.
-void Kaleidoscope::drawWedgeCopy(bool partial) {
+// the tiles whose piece of the copy's wedge covers a pixel where the copy
+// lands, or all of them when no clip plane is on.
+void Kaleidoscope::drawWedgeCopy(bool partial, const PixelCentreTest& copy) {
     if (!batchedWedges()) {
         tileField->drawTiles();
     } else if (!drawMirrored) {
         tileBatch->drawAll();
     } else if (partial) {
-        tileBatch->drawPartialWedge();
+        tileBatch->drawPartialWedge(copy);
     } else {
-        tileBatch->drawBaseWedge();
+        tileBatch->drawBaseWedge(copy);
     }
 }
 
@@ -112,17 +113,22 @@ void Kaleidoscope::drawWedges(MirrorState* state, bool withLogo) {
         glEnable(GL_CLIP_PLANE0);
         glEnable(GL_CLIP_PLANE1);
     }
+    // Where the field lands, read from GL once; each copy turns it.
+    const PixelCentreTest field = batched && drawMirrored
+                                      ? PixelCentreTest::current()
+                                      : PixelCentreTest::countingEverything();
 
     const int count = state->nbrRef;
     for (int i = 0; i < count; i += 2) {
         glPushMatrix();
-        glRotatef(i * state->angle, 0, 0, 1);
+        const float degrees = i * state->angle;
+        glRotatef(degrees, 0, 0, 1);
         glFrontFace(GL_CCW);
         if (i + 1 < count) {
             const bool partial = state->isPartial && i + 2 == count;
             giveClipPlanes(partial ? state->partialPlane0 : state->plane0,
                            partial ? state->partialPlane1 : state->plane1);
-            drawWedgeCopy(partial);
+            drawWedgeCopy(partial, field.turned(degrees, false));
         }
         if (!drawMirrored) {
             glPopMatrix();
@@ -134,7 +140,7 @@ void Kaleidoscope::drawWedges(MirrorState* state, bool withLogo) {
         const bool partial = state->isPartial && i + 1 == count;
         giveClipPlanes(partial ? state->partialPlane0 : state->plane0,
                        partial ? state->partialPlane1 : state->plane1);
-        drawWedgeCopy(partial);
+        drawWedgeCopy(partial, field.turned(degrees, true));
         glPopMatrix();
     }
 

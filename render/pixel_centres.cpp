@@ -43,6 +43,21 @@ PixelCentreTest::PixelCentreTest(const double modelviewProjection[16], const int
     std::copy(modelviewProjection, modelviewProjection + 16, transform);
 }
 
+PixelCentreTest PixelCentreTest::turned(double degrees, bool mirrored) const {
+    PixelCentreTest copy = *this;
+    if (everything) return copy;
+    const double radians = degrees * 3.14159265358979323846 / 180.0;
+    const double c = std::cos(radians), s = std::sin(radians);
+    const double flip = mirrored ? -1 : 1;
+    // transform x (rotation x reflection): only the first two columns change.
+    for (int row = 0; row < 4; ++row) {
+        const double first = transform[row], second = transform[4 + row];
+        copy.transform[row] = flip * (first * c + second * s);
+        copy.transform[4 + row] = -first * s + second * c;
+    }
+    return copy;
+}
+
 bool PixelCentreTest::coversAny(const double* x, const double* y, int corners, double z) const {
     if (everything) return true;
     // A point or a line makes no fragments.

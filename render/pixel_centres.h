@@ -11,10 +11,19 @@ class PixelCentreTest {
 public:
     // The transform of GL's current modelview and projection matrices and
     // viewport; in feedback or selection mode, a test that counts everything.
+    // Reads GL state: take it once per pass and turn it for each copy.
     static PixelCentreTest current();
+
+    // A test that counts every polygon, for drawing that needs no culling.
+    static PixelCentreTest countingEverything() { return PixelCentreTest(); }
 
     // modelviewProjection column-major, as GL gives its matrices.
     PixelCentreTest(const double modelviewProjection[16], const int viewport[4]);
+
+    // The same test for object coordinates turned by the given degrees about
+    // the z axis and then, if mirrored, reflected in x: as glRotatef and
+    // glScalef(-1, 1, 1) would change the modelview.
+    PixelCentreTest turned(double degrees, bool mirrored) const;
 
     // The polygon's corners (x[i], y[i], z), in order, in object coordinates.
     bool coversAny(const double* x, const double* y, int corners, double z) const;

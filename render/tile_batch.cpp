@@ -4,7 +4,6 @@
 #include <initializer_list>
 
 #include "render/frame_work.h"
-#include "render/pixel_centres.h"
 
 namespace {
 
@@ -155,16 +154,18 @@ void TileBatch::drawAll() const {
     for (int t = 0; t < tiles; ++t) drawTile(t);
 }
 
-void TileBatch::drawBaseWedge() const { drawPieces(baseTiles, basePieces, baseCount); }
-
-void TileBatch::drawPartialWedge() const {
-    drawPieces(partialTiles, partialPieces, partialCount);
+void TileBatch::drawBaseWedge(const PixelCentreTest& copy) const {
+    drawPieces(baseTiles, basePieces, baseCount, copy);
 }
 
-void TileBatch::drawPieces(const unsigned char* list, const Piece* pieces, int count) const {
-    const PixelCentreTest test = PixelCentreTest::current();
+void TileBatch::drawPartialWedge(const PixelCentreTest& copy) const {
+    drawPieces(partialTiles, partialPieces, partialCount, copy);
+}
+
+void TileBatch::drawPieces(const unsigned char* list, const Piece* pieces, int count,
+                           const PixelCentreTest& copy) const {
     for (int i = 0; i < count; ++i) {
-        if (test.coversAny(pieces[i].x, pieces[i].y, pieces[i].corners, pieces[i].z)) {
+        if (copy.coversAny(pieces[i].x, pieces[i].y, pieces[i].corners, pieces[i].z)) {
             drawTile(list[i]);
         }
     }

@@ -4,6 +4,7 @@
 #include "pattern/tile_field.h"
 #include "render/mirror_state.h"
 #include "render/opengl.h"
+#include "render/pixel_centres.h"
 
 // The tiles of one frame prepared for drawing many times: depth noise,
 // colour and disc worked out once, held in OpenGL 1.1 vertex arrays, and for
@@ -29,13 +30,13 @@ public:
     void beginArrays() const;
     void endArrays() const;
     void drawAll() const;
-    // The tiles of the current copy of the base (or partial) wedge: those
-    // that reach it, less those whose piece inside the wedge covers no pixel
-    // centre where the current matrices and viewport put it. A piece that
+    // The tiles of one copy of the base (or partial) wedge: those that reach
+    // it, less those whose piece inside the wedge covers no pixel centre where
+    // the copy lands (the test of the copy's transform). A piece that
     // covers no pixel centre makes no fragment, so leaving it out changes no
     // pixel; thin wedges in a small window or in the glow capture leave many.
-    void drawBaseWedge() const;
-    void drawPartialWedge() const;
+    void drawBaseWedge(const PixelCentreTest& copy) const;
+    void drawPartialWedge(const PixelCentreTest& copy) const;
 
     int tileCountBuilt() const { return tiles; }
     int baseWedgeTileCount() const { return baseCount; }
@@ -61,7 +62,8 @@ private:
     };
 
     void drawTile(int tile) const;
-    void drawPieces(const unsigned char* list, const Piece* pieces, int count) const;
+    void drawPieces(const unsigned char* list, const Piece* pieces, int count,
+                    const PixelCentreTest& copy) const;
     int selectInto(const double plane0[4], const double plane1[4], unsigned char* list,
                    Piece* pieces) const;
     bool reaches(int tile, const double plane[4]) const;

@@ -65,3 +65,14 @@ TEST(PixelCentres, CountACornerAtOrBehindTheEye) {
     const double x[3] = {50, 51, 50}, y[3] = {50, 50, 51};
     EXPECT_TRUE(test.coversAny(x, y, 3, -1));
 }
+
+TEST(PixelCentres, FollowTheCopyAsGlRotatesAndMirrorsIt) {
+    // Round object (2.5, -7.5): below the window until turned.
+    const Polygon piece{"", {2.3, 2.7, 2.5}, {-7.7, -7.7, -7.3}, true};
+    const PixelCentreTest field = windowTest();
+    EXPECT_FALSE(covers(field, piece));
+    EXPECT_TRUE(covers(field.turned(90, false), piece)) << "turned to (7.5, 2.5)";
+    EXPECT_FALSE(covers(field.turned(-90, false), piece)) << "turned to (-7.5, -2.5)";
+    EXPECT_FALSE(covers(field.turned(90, true), piece)) << "mirrored, then turned to (7.5, -2.5)";
+    EXPECT_TRUE(covers(field.turned(180, true), piece)) << "mirrored, then turned to (2.5, 7.5)";
+}
