@@ -6,12 +6,19 @@
 
 #include <cstddef>
 
+namespace {
+bool displaySetUp = false;
+}  // namespace
+
+bool HeadlessGl::displayInThisProcess() { return displaySetUp; }
+
 HeadlessGl::HeadlessGl(int width, int height) : width_(width), height_(height) {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     if (!getPlatformDisplay) return;
     EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr)) return;
+    displaySetUp = true;
     display_ = display;
 
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RED_SIZE, 8,

@@ -12,6 +12,11 @@ public:
     HeadlessGl(const HeadlessGl&) = delete;
     HeadlessGl& operator=(const HeadlessGl&) = delete;
 
+    // Whether this process has set up the EGL display. Mesa keeps it, with
+    // its rasteriser threads, for the whole process; a child forked after
+    // that inherits the display without the threads and cannot draw.
+    static bool displayInThisProcess();
+
     bool ok() const { return ok_; }
     int width() const { return width_; }
     int height() const { return height_; }

@@ -108,6 +108,9 @@ TEST_F(SnapshotFiles, LinkOfTheNextNameLeavesItsTargetAlone) {
 // The scene's own snapshot on a full disk: nothing is left behind, and the
 // scene goes on drawing frames and saving once there is room again.
 TEST_F(SnapshotFiles, SceneOnAFullDiskLeavesNoFileAndGoesOn) {
+    if (HeadlessGl::displayInThisProcess()) {
+        GTEST_SKIP() << "the child needs a process that has not yet drawn (ctest runs each test alone)";
+    }
     const int sceneWentOn = 0;
     const int noContext = 102;
     const int fileLeft = 103;

@@ -39,6 +39,9 @@ PIXELFORMATDESCRIPTOR testPixelFormat() {
 
 }  // namespace
 
+// WGL keeps nothing of a context's past beyond the context itself.
+bool HeadlessGl::displayInThisProcess() { return false; }
+
 HeadlessGl::HeadlessGl(int width, int height) : width_(width), height_(height) {
     if (!registerTestWindowClass()) return;
     HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, testWindowClass, "Glimmora tests", WS_POPUP, 0,
