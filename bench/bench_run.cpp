@@ -10,6 +10,7 @@
 #include "render/kaleidoscope.h"
 #include "render/opengl.h"
 #include "support/manual_clock.h"
+#include "support/scene_fixture.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ Frame readFrame(int width, int height) {
     return pixels;
 }
 
-void applySettings(Kaleidoscope& scene, const BenchOptions& options) {
-    scene.nbrReflections = options.reflections;
-    scene.wedgeAngle = 360.0f / options.reflections;
-    scene.glowOff = !options.glow;
-    scene.mirrorsOff = !options.mirrors;
-}
-
 }  // namespace
 
 PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSink& sink) {
@@ -43,7 +37,7 @@ PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSi
     PathCost cost;
     {
         Kaleidoscope scene(options.width, options.height);
-        applySettings(scene, options);
+        setView(scene, options.reflections, options.mirrors, options.glow);
         // The scene chose from the driver; the options may override it.
         if (options.glowSum != BenchOptions::GlowSum::automatic) {
             fastGlowMethod = options.glowSum == BenchOptions::GlowSum::on
@@ -51,8 +45,7 @@ PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSi
                                  : FastGlowMethod::litRuns;
         }
         cost.glowLayers = fastGlowMethod == FastGlowMethod::summedImage ? "summed" : "runs";
-        // A window smaller than the 128 x 128 capture gets the layers whole.
-        if (options.width < 128 || options.height < 128) cost.glowLayers = "whole";
+        if (!captureFillsGlowTexture(options.width, options.height)) cost.glowLayers = "whole";
         frameWorkCounting = true;
         for (int frame = 0; frame < options.frames; ++frame) {
             ManualClock::setSeconds((frame + 1) * secondsPerFrame);

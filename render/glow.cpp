@@ -10,20 +10,18 @@
 
 namespace {
 
-const int glowSize = 128;
-
 // The part of the 128 x 128 texture that the last capture filled: all of it,
 // unless the window is smaller than the capture in either direction.
 float capturedS = 1;
 float capturedT = 1;
 
 void copyCapture(int captureWidth, int captureHeight) {
-    if (captureWidth == glowSize && captureHeight == glowSize) {
-        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, glowSize, glowSize, 0);
+    if (captureWidth == glowCaptureSize && captureHeight == glowCaptureSize) {
+        glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, 0, 0, glowCaptureSize, glowCaptureSize, 0);
         return;
     }
     // Read only what lies inside the window.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, glowSize, glowSize, 0, GL_LUMINANCE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE, glowCaptureSize, glowCaptureSize, 0, GL_LUMINANCE,
                  GL_UNSIGNED_BYTE, nullptr);
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, captureWidth, captureHeight);
 }
@@ -31,11 +29,8 @@ void copyCapture(int captureWidth, int captureHeight) {
 }  // namespace
 
 void drawGlowLayerQuads(int layerCount, float insetStep) {
-    const float alphaStep = 0.075f / layerCount;
-    float s = 0;
-    float alpha = 0.075f;
     glBegin(GL_QUADS);
-    for (int layer = 0; layer < layerCount; ++layer) {
+    forEachGlowLayer(layerCount, insetStep, [](float s, float alpha) {
         const float left = s * capturedS;
         const float right = (1 - s) * capturedS;
         const float top = (1 - s) * capturedT;
@@ -49,26 +44,24 @@ void drawGlowLayerQuads(int layerCount, float insetStep) {
         glVertex2f(640, 480);
         glTexCoord2f(right, top);
         glVertex2f(640, 0);
-        s += insetStep;
-        alpha -= alphaStep;
-    }
+    });
     glEnd();
 }
 
 void Kaleidoscope::captureGlow(MirrorState* state) {
     takeLitGlowMap();
-    const int captureWidth = std::min(glowSize, width);
-    const int captureHeight = std::min(glowSize, height);
+    const int captureWidth = std::min(glowCaptureSize, width);
+    const int captureHeight = std::min(glowCaptureSize, height);
     if (captureWidth <= 0 || captureHeight <= 0) return;
 
     glViewport(0, 0, captureWidth, captureHeight);
     drawWedges(state, false);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
     copyCapture(captureWidth, captureHeight);
-    capturedS = static_cast<float>(captureWidth) / glowSize;
-    capturedT = static_cast<float>(captureHeight) / glowSize;
+    capturedS = static_cast<float>(captureWidth) / glowCaptureSize;
+    capturedT = static_cast<float>(captureHeight) / glowCaptureSize;
     // Only a full capture stretches over the window as the lit runs assume.
-    if (framePath == FramePath::fast && capturedS == 1 && capturedT == 1) {
+    if (framePath == FramePath::fast && captureFillsGlowTexture(width, height)) {
         mapLitGlowTexels(glowTexture);
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -26,8 +26,6 @@ FastGlowMethod fastGlowMethod = FastGlowMethod::litRuns;
 
 namespace {
 
-const int capturedTexels = 128;
-
 // Screen cells: small enough to follow the figure's outline, large enough
 // that the runs stay few (a layer at 1920 x 1080 spans 60 x 34 cells).
 const int cellPixels = 64;
@@ -35,21 +33,21 @@ const int cellPixels = 64;
 // Linear filtering with GL_REPEAT reaches one texel past the edge on the
 // opposite side; one more on each side absorbs rounding of the coordinates.
 const int wrapBorder = 2;
-const int paddedSide = capturedTexels + 2 * wrapBorder;
+const int paddedSide = glowCaptureSize + 2 * wrapBorder;
 const int tableSide = paddedSide + 1;
 
-unsigned char capturedImage[capturedTexels * capturedTexels];
+unsigned char capturedImage[glowCaptureSize * glowCaptureSize];
 // litCount[y][x]: lit texels in the padded rectangle below row y and left of
 // column x (a summed-area table), so any rectangle is tested in four reads.
 int litCount[tableSide * tableSide];
 bool litMapped = false;
 GlowSum glowSum;
 
-int wrapTexel(int index) { return (index % capturedTexels + capturedTexels) % capturedTexels; }
+int wrapTexel(int index) { return (index % glowCaptureSize + glowCaptureSize) % glowCaptureSize; }
 
 void countLitTexels() {
     for (int y = 0; y < paddedSide; ++y) {
-        const int row = wrapTexel(y - wrapBorder) * capturedTexels;
+        const int row = wrapTexel(y - wrapBorder) * glowCaptureSize;
         for (int x = 0; x < paddedSide; ++x) {
             const int lit = capturedImage[row + wrapTexel(x - wrapBorder)] != 0;
             litCount[(y + 1) * tableSide + x + 1] = lit + litCount[y * tableSide + x + 1] +
@@ -67,9 +65,9 @@ struct TexelRange {
 };
 
 TexelRange texelsReached(float low, float high) {
-    const int first = static_cast<int>(std::floor(low * capturedTexels - 0.5f)) - 1;
-    const int last = static_cast<int>(std::floor(high * capturedTexels - 0.5f)) + 2;
-    return {std::max(first, -wrapBorder), std::min(last, capturedTexels - 1 + wrapBorder)};
+    const int first = static_cast<int>(std::floor(low * glowCaptureSize - 0.5f)) - 1;
+    const int last = static_cast<int>(std::floor(high * glowCaptureSize - 0.5f)) + 2;
+    return {std::max(first, -wrapBorder), std::min(last, glowCaptureSize - 1 + wrapBorder)};
 }
 
 bool anyLit(TexelRange columns, TexelRange rows) {
@@ -147,7 +145,6 @@ void mapLitGlowTexels(GLuint texture) {
     glBindTexture(GL_TEXTURE_2D, texture);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, capturedImage);
     glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    countLitTexels();
     litMapped = true;
 }
 
@@ -158,21 +155,16 @@ bool takeLitGlowMap() {
 }
 
 void drawLitGlowLayerRuns(int layerCount, float insetStep, int width, int height) {
+    countLitTexels();
     beginWindowPixels(width, height);
-    // The very same arithmetic as the screen-filling layers.
-    const float alphaStep = 0.075f / layerCount;
-    float s = 0;
-    float alpha = 0.075f;
     glBegin(GL_QUADS);
-    for (int layer = 0; layer < layerCount; ++layer) {
+    forEachGlowLayer(layerCount, insetStep, [width, height](float s, float alpha) {
         const LayerMap map{s, 1 - s, width, height};
         glColor4f(1, 1, 1, alpha);
         for (int bottom = 0; bottom < height; bottom += cellPixels) {
             emitLitRuns(map, bottom, std::min(bottom + cellPixels, height));
         }
-        s += insetStep;
-        alpha -= alphaStep;
-    }
+    });
     glEnd();
     endWindowPixels();
 }
@@ -203,8 +195,5 @@ void drawSummedGlowLayers(int layerCount, float insetStep, int width, int height
     glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     // The colour the last layer quad leaves current.
-    const float alphaStep = 0.075f / layerCount;
-    float alpha = 0.075f;
-    for (int layer = 1; layer < layerCount; ++layer) alpha -= alphaStep;
-    glColor4f(1, 1, 1, alpha);
+    forEachGlowLayer(layerCount, insetStep, [](float, float alpha) { glColor4f(1, 1, 1, alpha); });
 }

@@ -1,12 +1,13 @@
 #include "render/glow_sum.h"
 
+#include "render/glow_layers.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-const int texels = 128;
-const int texelMask = texels - 1;
+const int texelMask = glowCaptureSize - 1;
 
 // Where a pixel centre samples: the texel left of (or below) it and the
 // weight, in 256ths, of the next one. GL_REPEAT wraps both into the texture.
@@ -19,7 +20,7 @@ struct Sample {
 // the coordinates low .. high over.
 Sample sampleAt(int index, int count, float low, float high) {
     const double coordinate = low + static_cast<double>(high - low) * (index + 0.5) / count;
-    const long fixed = std::lround((coordinate * texels - 0.5) * 256);
+    const long fixed = std::lround((coordinate * glowCaptureSize - 0.5) * 256);
     const long texel = fixed >= 0 ? fixed / 256 : -((-fixed + 255) / 256);
     return {static_cast<int>(texel & texelMask), static_cast<int>(fixed - texel * 256)};
 }
@@ -41,20 +42,13 @@ void GlowSum::compute(const unsigned char* capture, int width, int height, int l
     image_.resize(pixels);
     columnTexel_.resize(width);
     columnWeight_.resize(width);
-    filtered_.resize(static_cast<size_t>(texels) * width);
-    filteredRows_.resize(texels);
+    filtered_.resize(static_cast<size_t>(glowCaptureSize) * width);
+    filteredRows_.resize(glowCaptureSize);
 
-    if (layerCount <= 0) return image_.assign(pixels, 0);
-    // The same arithmetic as the screen-filling layer quads.
-    const float alphaStep = 0.075f / layerCount;
-    float s = 0;
-    float alpha = 0.075f;
-    for (int layer = 0; layer < layerCount; ++layer) {
+    forEachGlowLayer(layerCount, insetStep, [&](float s, float alpha) {
         const long alpha8 = std::lround(alpha * 255.0f);
         if (alpha8 > 0) addLayer(capture, s, 1 - s, static_cast<unsigned>(std::min(alpha8, 255L)));
-        s += insetStep;
-        alpha -= alphaStep;
-    }
+    });
     for (size_t i = 0; i < pixels; ++i) {
         image_[i] = static_cast<unsigned char>(std::min<unsigned>(total_[i], 255));
     }
@@ -75,7 +69,7 @@ const GlowSum::FilteredRow& GlowSum::filteredRow(const unsigned char* capture, i
     FilteredRow& row = filteredRows_[r];
     if (row.done) return row;
     row.done = true;
-    const unsigned char* texel = capture + r * texels;
+    const unsigned char* texel = capture + r * glowCaptureSize;
     std::uint8_t* out = &filtered_[static_cast<size_t>(r) * width_];
     int first = width_, last = -1;
     // Runs of pixels between the same two texels share their ends.

@@ -15,8 +15,6 @@ GLuint glowTexture = 0;
 
 namespace {
 
-const int glowTextureSize = 128;
-
 bool driverOffersGlow() {
     const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     if (!extensions) return false;
@@ -77,10 +75,10 @@ void Kaleidoscope::setUpGlow() {
     if (!glowSupported) return;
     fastGlowMethod = fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     // GL copies the zero image in; nothing of ours needs to stay allocated.
-    static const unsigned char zeroImage[glowTextureSize * glowTextureSize * 4] = {};
+    static const unsigned char zeroImage[glowCaptureSize * glowCaptureSize * 4] = {};
     glGenTextures(1, &glowTexture);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, 4, glowTextureSize, glowTextureSize, 0, GL_RGBA,
+    glTexImage2D(GL_TEXTURE_2D, 0, 4, glowCaptureSize, glowCaptureSize, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, zeroImage);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

@@ -59,17 +59,6 @@ void TileBatch::build(const TileField& field) {
     }
 }
 
-bool TileBatch::reaches(int tile, const double plane[4]) const {
-    const double z = placements[tile].depth + 1.0;
-    for (int c = 0; c < cornersPerQuad; ++c) {
-        const float* corner = &corners[(tile * cornersPerQuad + c) * 2];
-        const double distance =
-            plane[0] * corner[0] + plane[1] * corner[1] + plane[2] * z + plane[3];
-        if (distance >= -outsideMargin) return true;
-    }
-    return false;
-}
-
 // Cuts the tile's quad by both planes, each moved outwards by the margin, so
 // the piece holds everything GL's clipping can keep of it.
 TileBatch::Piece TileBatch::pieceOf(int tile, const double plane0[4],
@@ -109,9 +98,8 @@ int TileBatch::selectInto(const double plane0[4], const double plane1[4], unsign
                           Piece* pieces) const {
     int count = 0;
     for (int t = 0; t < tiles; ++t) {
-        if (!reaches(t, plane0) || !reaches(t, plane1)) continue;
         pieces[count] = pieceOf(t, plane0, plane1);
-        list[count++] = static_cast<unsigned char>(t);
+        if (pieces[count].corners > 0) list[count++] = static_cast<unsigned char>(t);
     }
     return count;
 }

@@ -21,8 +21,9 @@ public:
 
     // Which tiles reach the base wedge and which the partial wedge. The
     // planes are given in the field's own coordinates, the same for every
-    // copy. A tile whose four corners all lie clearly outside one plane's
-    // half-space would be clipped away whole, so no copy need send it.
+    // copy. A tile whose quad, cut by both planes (each moved clearly
+    // outwards), leaves nothing would be clipped away whole, so no copy need
+    // send it.
     void selectTiles(const MirrorState& state);
 
     // Points GL at the arrays and switches them on; every draw lies between
@@ -66,7 +67,6 @@ private:
                     const PixelCentreTest& copy) const;
     int selectInto(const double plane0[4], const double plane1[4], unsigned char* list,
                    Piece* pieces) const;
-    bool reaches(int tile, const double plane[4]) const;
     Piece pieceOf(int tile, const double plane0[4], const double plane1[4]) const;
 
     int tiles = 0;

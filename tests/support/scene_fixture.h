@@ -7,6 +7,15 @@
 #include "support/headless_gl.h"
 #include "support/manual_clock.h"
 
+// Sets what the keys set: the reflection count with its wedge angle, the
+// mirrors and the glow.
+inline void setView(Kaleidoscope& scene, float reflections, bool mirrors, bool glow) {
+    scene.nbrReflections = reflections;
+    scene.wedgeAngle = 360.0f / reflections;
+    scene.mirrorsOff = !mirrors;
+    scene.glowOff = !glow;
+}
+
 // A real scene in a headless GL context, on a manual clock with a fixed seed,
 // so the same frames come out every run.
 struct SceneFixture {

@@ -53,13 +53,6 @@ struct Settings {
     bool glow;
 };
 
-void applySettings(Kaleidoscope& scene, const Settings& settings) {
-    scene.nbrReflections = settings.reflections;
-    scene.wedgeAngle = 360.0f / settings.reflections;
-    scene.mirrorsOff = !settings.mirrors;
-    scene.glowOff = !settings.glow;
-}
-
 // The frames of one new scene on the given path, at the given times: before,
 // during and after the first rebirths of the tile columns.
 std::vector<Image> renderOn(FramePath path, const Settings& settings,
@@ -68,7 +61,7 @@ std::vector<Image> renderOn(FramePath path, const Settings& settings,
     SceneFixture fixture(settings.width, settings.height);
     if (!fixture.gl.ok()) return {};
     GlowMethodScope glowMethod(method);
-    applySettings(*fixture.scene, settings);
+    setView(*fixture.scene, settings.reflections, settings.mirrors, settings.glow);
     std::vector<Image> frames;
     for (double seconds : {0.5, 2.25, 21.7}) {
         fixture.renderAt(seconds);

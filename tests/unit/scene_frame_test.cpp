@@ -75,10 +75,7 @@ Image renderFrame(int size, float reflections, bool mirrors, double seconds) {
     SceneFixture fixture(size, size);
     if (!fixture.gl.ok()) return {};
     Kaleidoscope& scene = *fixture.scene;
-    scene.glowOff = true;
-    scene.mirrorsOff = !mirrors;
-    scene.nbrReflections = reflections;
-    scene.wedgeAngle = 360.0f / reflections;
+    setView(scene, reflections, mirrors, false);
     fixture.renderAt(seconds);
     return fixture.gl.readPixels();
 }

@@ -67,26 +67,26 @@ protected:
     Kaleidoscope& scene() { return *fixture.scene; }
 };
 
-TEST_F(WedgesTest, NineWedgesWithMirrorsDrawFourDirectAndFiveMirroredCopies) {
+// Whole and partial counts: the pairs of passes give every wedge one copy,
+// direct or mirrored.
+TEST_F(WedgesTest, MirroredPassesDrawOneCopyPerWedge) {
     ASSERT_TRUE(fixture.gl.ok());
-    MirrorState state = fixture.mirrorStateFor(9);
-    ASSERT_EQ(state.nbrRef, 9);
-    seeEverything(state);
-    scene().drawMirrored = true;
-    CopyCount count = countCopies(scene(), &state);
-    EXPECT_EQ(count.direct, 4 * tileCount);
-    EXPECT_EQ(count.mirrored, 5 * tileCount);
-}
-
-TEST_F(WedgesTest, PartialCountDrawsOneCopyPerWedge) {
-    ASSERT_TRUE(fixture.gl.ok());
-    MirrorState state = fixture.mirrorStateFor(10.3f);
-    ASSERT_EQ(state.nbrRef, 11);
-    seeEverything(state);
-    scene().drawMirrored = true;
-    CopyCount count = countCopies(scene(), &state);
-    EXPECT_EQ(count.direct, 5 * tileCount);
-    EXPECT_EQ(count.mirrored, 6 * tileCount);
+    const struct {
+        float reflections;
+        int wedges;
+        int direct;
+        int mirrored;
+    } cases[] = {{9, 9, 4, 5}, {10.3f, 11, 5, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reflections);
+        MirrorState state = fixture.mirrorStateFor(c.reflections);
+        ASSERT_EQ(state.nbrRef, c.wedges);
+        seeEverything(state);
+        scene().drawMirrored = true;
+        CopyCount count = countCopies(scene(), &state);
+        EXPECT_EQ(count.direct, c.direct * tileCount);
+        EXPECT_EQ(count.mirrored, c.mirrored * tileCount);
+    }
 }
 
 TEST_F(WedgesTest, MirrorsOffDrawOneUnclippedCopy) {
