@@ -61,16 +61,18 @@ void skipInputData(j_decompress_ptr decoder, long count) {
         return;
     }
     jpeg_source_mgr* source = decoder->src;
-    size_t skipped = static_cast<size_t>(count) < source->bytes_in_buffer ? static_cast<size_t>(count)
-                                                                          : source->bytes_in_buffer;
+    size_t skipped = static_cast<size_t>(count) < source->bytes_in_buffer
+                         ? static_cast<size_t>(count)
+                         : source->bytes_in_buffer;
     source->next_input_byte += skipped;
     source->bytes_in_buffer -= skipped;
 }
 
 void installResourceSource(j_decompress_ptr decoder, MemorySource* memory) {
     if (decoder->src == nullptr) {
-        decoder->src = static_cast<jpeg_source_mgr*>((*decoder->mem->alloc_small)(
-            reinterpret_cast<j_common_ptr>(decoder), JPOOL_PERMANENT, sizeof(ResourceSourceManager)));
+        decoder->src = static_cast<jpeg_source_mgr*>(
+            (*decoder->mem->alloc_small)(reinterpret_cast<j_common_ptr>(decoder), JPOOL_PERMANENT,
+                                         sizeof(ResourceSourceManager)));
     }
     ResourceSourceManager* source = reinterpret_cast<ResourceSourceManager*>(decoder->src);
     source->manager.init_source = sourceIdle;
@@ -92,14 +94,16 @@ void readRows(j_decompress_ptr decoder, MaskImage& image, unsigned char* volatil
     image.width = static_cast<int>(decoder->output_width);
     image.height = static_cast<int>(decoder->output_height);
     image.bitsPerPixel = decoder->output_components * 8;
-    const size_t rowLength = static_cast<size_t>(decoder->output_width) * decoder->output_components;
+    const size_t rowLength =
+        static_cast<size_t>(decoder->output_width) * decoder->output_components;
     pixels = static_cast<unsigned char*>(std::calloc(decoder->output_height + 1u, rowLength));
     if (pixels == nullptr) {
         ERREXIT1(decoder, JERR_OUT_OF_MEMORY, 0);
     }
     image.pixels = pixels;
-    JSAMPARRAY row = (*decoder->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(decoder), JPOOL_IMAGE,
-                                                   static_cast<JDIMENSION>(rowLength), 1);
+    JSAMPARRAY row =
+        (*decoder->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(decoder), JPOOL_IMAGE,
+                                      static_cast<JDIMENSION>(rowLength), 1);
     size_t offset = 0;
     while (decoder->output_scanline < decoder->output_height) {
         jpeg_read_scanlines(decoder, row, 1);

@@ -91,7 +91,8 @@ bool writeDifferenceImage(const char* path, const FrameDifference& difference, i
     std::fprintf(file, "P5\n%d %d\n255\n", width, height);
     bool written = true;
     for (int row = height - 1; row >= 0 && written; --row) {
-        const unsigned char* line = difference.largestAtPixel.data() + static_cast<size_t>(row) * width;
+        const unsigned char* line =
+            difference.largestAtPixel.data() + static_cast<size_t>(row) * width;
         written = std::fwrite(line, 1, width, file) == static_cast<size_t>(width);
     }
     return std::fclose(file) == 0 && written;

@@ -31,8 +31,10 @@ bool sizeIsAccepted(const MaskImage& image) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     static HeadlessGl gl(8, 8);
-    if (gl.ok()) glContext = &gl;
-    else std::fprintf(stderr, "mask fuzzer: no GL context, decoding only\n");
+    if (gl.ok())
+        glContext = &gl;
+    else
+        std::fprintf(stderr, "mask fuzzer: no GL context, decoding only\n");
     return 0;
 }
 
@@ -48,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     uploadMaskTexture(image);
-    if (image.pixels != nullptr || image.textureName == 0) fault("the upload kept its pixels or made no texture");
+    if (image.pixels != nullptr || image.textureName == 0)
+        fault("the upload kept its pixels or made no texture");
     if (glGetError() != GL_NO_ERROR) fault("the upload raised a GL error");
     glDeleteTextures(1, &image.textureName);
     return 0;

@@ -13,24 +13,24 @@ void hsvToRgb(float h, float s, float v, Vec3& rgb) {
     const float q = v * (1.0f - s * f);
     const float t = v * (1.0f - s * (1.0f - f));
     switch (sector) {
-        case 0:
-            rgb = Vec3(v, t, p);
-            break;
-        case 1:
-            rgb = Vec3(q, v, p);
-            break;
-        case 2:
-            rgb = Vec3(p, v, t);
-            break;
-        case 3:
-            rgb = Vec3(p, q, v);
-            break;
-        case 4:
-            rgb = Vec3(t, p, v);
-            break;
-        default:
-            // Sector 5, and every negative hue of -1 turn or below.
-            rgb = Vec3(v, p, q);
-            break;
+    case 0:
+        rgb = Vec3(v, t, p);
+        break;
+    case 1:
+        rgb = Vec3(q, v, p);
+        break;
+    case 2:
+        rgb = Vec3(p, v, t);
+        break;
+    case 3:
+        rgb = Vec3(p, q, v);
+        break;
+    case 4:
+        rgb = Vec3(t, p, v);
+        break;
+    default:
+        // Sector 5, and every negative hue of -1 turn or below.
+        rgb = Vec3(v, p, q);
+        break;
     }
 }

@@ -39,18 +39,18 @@ const int discsInStrip = 8;
 // transition never leaves them where they were.
 float driftTarget(int parameter, float current, float u) {
     switch (parameter) {
-        case sizeSpreadIndex:
-            return (u + 1.0f) * 0.25f + (current < 0.5f ? 0.25f : 0.0f);
-        case spinSpreadIndex:
-            return 1600.0f * u + (current <= 1600.0f ? 1600.0f : 0.0f);
-        case valBaseIndex:
-            return (u + 1.0f) * 0.5f;
-        case valSpreadIndex:
-            return 0.5f * u;
-        case depthSpreadIndex:
-            return 0.75f * u;
-        default:
-            return u;
+    case sizeSpreadIndex:
+        return (u + 1.0f) * 0.25f + (current < 0.5f ? 0.25f : 0.0f);
+    case spinSpreadIndex:
+        return 1600.0f * u + (current <= 1600.0f ? 1600.0f : 0.0f);
+    case valBaseIndex:
+        return (u + 1.0f) * 0.5f;
+    case valSpreadIndex:
+        return 0.5f * u;
+    case depthSpreadIndex:
+        return 0.75f * u;
+    default:
+        return u;
     }
 }
 

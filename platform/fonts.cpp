@@ -48,10 +48,9 @@ bool isSelectedSomewhere(HGDIOBJ object) {
 
 // Windows-1252 codes 0x80..0x9F; 0 marks the five codes with no character.
 const unsigned short windows1252Extras[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 // 0 for the codes Windows-1252 leaves undefined.
 unsigned long unicodeOfWindows1252(unsigned long code) {
@@ -119,7 +118,8 @@ public:
     }
     // The glyph of a Unicode character drawn in one bit per pixel, or null.
     FT_GlyphSlot render(unsigned long character) {
-        if (FT_Load_Char(face_, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return nullptr;
+        if (FT_Load_Char(face_, character, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+            return nullptr;
         return face_->glyph;
     }
 

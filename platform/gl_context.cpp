@@ -69,9 +69,7 @@ void platform::requestGlFormat(const GlFormat& format) {
     SDL_GL_SetAttribute(SDL_GL_STEREO, format.stereo ? 1 : 0);
 }
 
-HDC GetDC(HWND window) {
-    return platform::isLiveWindow(window) ? &window->deviceContext : nullptr;
-}
+HDC GetDC(HWND window) { return platform::isLiveWindow(window) ? &window->deviceContext : nullptr; }
 
 int ReleaseDC(HWND window, HDC deviceContext) {
     // A window's own device context stays with it until it is destroyed.
@@ -131,7 +129,7 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     }
     if (!isUsableDeviceContext(deviceContext) || !isLiveContext(context)) return FALSE;
     return SDL_GL_MakeCurrent(deviceContext->window->sdlWindow, context->context) == 0 ? TRUE
-                                                                                        : FALSE;
+                                                                                       : FALSE;
 }
 
 BOOL wglDeleteContext(HGLRC context) {

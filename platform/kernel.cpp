@@ -40,8 +40,9 @@ int MulDiv(int number, int numerator, int denominator) {
     int64_t product = static_cast<int64_t>(number) * numerator;
     bool negative = (product < 0) != (denominator < 0);
     uint64_t magnitude = product < 0 ? 0 - static_cast<uint64_t>(product) : product;
-    uint64_t divisor = denominator < 0 ? 0 - static_cast<uint64_t>(static_cast<int64_t>(denominator))
-                                       : static_cast<uint64_t>(denominator);
+    uint64_t divisor = denominator < 0
+                           ? 0 - static_cast<uint64_t>(static_cast<int64_t>(denominator))
+                           : static_cast<uint64_t>(denominator);
     uint64_t quotient = (magnitude + divisor / 2) / divisor;
     if (quotient > static_cast<uint64_t>(INT32_MAX)) return -1;
     int result = static_cast<int>(quotient);

@@ -10,10 +10,13 @@
 namespace {
 
 bool isRcdataType(LPCSTR type) {
-    return IS_INTRESOURCE(type) && reinterpret_cast<UINT_PTR>(type) == reinterpret_cast<UINT_PTR>(RT_RCDATA);
+    return IS_INTRESOURCE(type) &&
+           reinterpret_cast<UINT_PTR>(type) == reinterpret_cast<UINT_PTR>(RT_RCDATA);
 }
 
-const EmbeddedResource* asEntry(HRSRC resource) { return reinterpret_cast<const EmbeddedResource*>(resource); }
+const EmbeddedResource* asEntry(HRSRC resource) {
+    return reinterpret_cast<const EmbeddedResource*>(resource);
+}
 
 }  // namespace
 

@@ -61,9 +61,9 @@ int platform::liveWindowCount() { return static_cast<int>(liveWindows().size());
 
 bool platform::remakeSdlWindow(HWND window, const GlFormat& format) {
     requestGlFormat(format);
-    SDL_Window* made = SDL_CreateWindow(window->title.c_str(), window->clientX, window->clientY,
-                                        window->clientWidth, window->clientHeight,
-                                        sdlFlagsFor(*window));
+    SDL_Window* made =
+        SDL_CreateWindow(window->title.c_str(), window->clientX, window->clientY,
+                         window->clientWidth, window->clientHeight, sdlFlagsFor(*window));
     if (!made) return false;
     SDL_SetWindowData(made, recordKey, window);
     if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
@@ -93,9 +93,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     platform::updateScreenSaver();
     platform::applyCursorVisibility();
 
-    CREATESTRUCTA creation{param,  instance, menu,   parent,     height,    width,
-                           y,      x,        static_cast<LONG>(style), windowName, className,
-                           exStyle};
+    CREATESTRUCTA creation{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     if (SendMessageA(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&creation)) == -1) {
         DestroyWindow(window);
         return nullptr;
@@ -144,8 +144,8 @@ BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD) {
         border = sizingBorder;
     else if ((style & WS_CAPTION) || (style & WS_POPUP) == 0)
         border = thinBorder;  // overlapped windows always have at least a thin border
-    int top = border + ((style & WS_CAPTION) == WS_CAPTION ? captionHeight : 0) +
-              (menu ? menuHeight : 0);
+    int top =
+        border + ((style & WS_CAPTION) == WS_CAPTION ? captionHeight : 0) + (menu ? menuHeight : 0);
     rect->left -= border;
     rect->right += border;
     rect->top -= top;

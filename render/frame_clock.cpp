@@ -67,7 +67,8 @@ void Kaleidoscope::startClock() {
 }
 
 void Kaleidoscope::tickClock() {
-    int64_t milliseconds = elapsedMilliseconds(counterStart, timeSource.counter(), counterFrequency);
+    int64_t milliseconds =
+        elapsedMilliseconds(counterStart, timeSource.counter(), counterFrequency);
     double t = static_cast<double>(milliseconds) * static_cast<double>(0.001f);
     timeSeconds = static_cast<float>(t);
     if (t - lastFpsTime < 1) {

@@ -44,31 +44,31 @@ void moreReflections(float& count, float& angle) {
 
 void Kaleidoscope::handleKey(int keyCode) {
     switch (keyCode) {
-        case VK_LEFT:
-            fewerReflections(nbrReflections, wedgeAngle);
-            break;
-        case VK_RIGHT:
-            moreReflections(nbrReflections, wedgeAngle);
-            break;
-        case VK_UP:
-        case 'S':
-            toggleGlow();
-            break;
-        case VK_DOWN:
-            if (tileField) {
-                tileField->startTransition(0.5f);
-                tileField->resetTiles();
-            }
-            break;
-        case 'M':
-            toggleMirrors();
-            break;
-        default:
-            if (keyCode >= '1' && keyCode <= '8') {
-                // The digits give the odd counts 5, 7, ..., 19.
-                nbrReflections = static_cast<float>(2 * keyCode - 93);
-                wedgeAngle = 360 / nbrReflections;
-            }
-            break;
+    case VK_LEFT:
+        fewerReflections(nbrReflections, wedgeAngle);
+        break;
+    case VK_RIGHT:
+        moreReflections(nbrReflections, wedgeAngle);
+        break;
+    case VK_UP:
+    case 'S':
+        toggleGlow();
+        break;
+    case VK_DOWN:
+        if (tileField) {
+            tileField->startTransition(0.5f);
+            tileField->resetTiles();
+        }
+        break;
+    case 'M':
+        toggleMirrors();
+        break;
+    default:
+        if (keyCode >= '1' && keyCode <= '8') {
+            // The digits give the odd counts 5, 7, ..., 19.
+            nbrReflections = static_cast<float>(2 * keyCode - 93);
+            wedgeAngle = 360 / nbrReflections;
+        }
+        break;
     }
 }

@@ -114,9 +114,8 @@ void Kaleidoscope::drawWedges(MirrorState* state, bool withLogo) {
         glEnable(GL_CLIP_PLANE1);
     }
     // Where the field lands, read from GL once; each copy turns it.
-    const PixelCentreTest field = batched && drawMirrored
-                                      ? PixelCentreTest::current()
-                                      : PixelCentreTest::countingEverything();
+    const PixelCentreTest field = batched && drawMirrored ? PixelCentreTest::current()
+                                                          : PixelCentreTest::countingEverything();
 
     const int count = state->nbrRef;
     for (int i = 0; i < count; i += 2) {

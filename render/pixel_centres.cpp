@@ -83,7 +83,8 @@ bool PixelCentreTest::coversAny(const double* x, const double* y, int corners, d
     const double firstRow = std::max(std::ceil(minY - 0.5), bottom);
     const double lastRow = std::min(std::floor(maxY - 0.5), bottom + height - 1);
     if (firstColumn > lastColumn || firstRow > lastRow) return false;
-    if ((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) > centresWorthTesting) return true;
+    if ((lastColumn - firstColumn + 1) * (lastRow - firstRow + 1) > centresWorthTesting)
+        return true;
 
     double twiceArea = 0;
     for (int c = 0; c < corners; ++c) {

@@ -75,10 +75,10 @@ TileBatch::Piece TileBatch::pieceOf(int tile, const double plane0[4],
         cut.corners = 0;
         for (int c = 0; c < piece.corners; ++c) {
             const int n = (c + 1) % piece.corners;
-            const double here = plane[0] * piece.x[c] + plane[1] * piece.y[c] +
-                                plane[2] * piece.z + plane[3] + outsideMargin;
-            const double next = plane[0] * piece.x[n] + plane[1] * piece.y[n] +
-                                plane[2] * piece.z + plane[3] + outsideMargin;
+            const double here = plane[0] * piece.x[c] + plane[1] * piece.y[c] + plane[2] * piece.z +
+                                plane[3] + outsideMargin;
+            const double next = plane[0] * piece.x[n] + plane[1] * piece.y[n] + plane[2] * piece.z +
+                                plane[3] + outsideMargin;
             if (here >= 0) {
                 cut.x[cut.corners] = piece.x[c];
                 cut.y[cut.corners++] = piece.y[c];

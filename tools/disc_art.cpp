@@ -60,9 +60,11 @@ double strokeCover(const Stroke& stroke, const CellPoint& p, double softness) {
         const CellPoint& b = stroke.points[i];
         double du = b.u - a.u, dv = b.v - a.v;
         double lengthSquared = du * du + dv * dv;
-        double s = lengthSquared > 0 ? clamp01(((p.u - a.u) * du + (p.v - a.v) * dv) / lengthSquared) : 0;
+        double s =
+            lengthSquared > 0 ? clamp01(((p.u - a.u) * du + (p.v - a.v) * dv) / lengthSquared) : 0;
         double eu = p.u - (a.u + s * du), ev = p.v - (a.v + s * dv);
-        double halfWidth = stroke.halfWidths[i - 1] + s * (stroke.halfWidths[i] - stroke.halfWidths[i - 1]);
+        double halfWidth =
+            stroke.halfWidths[i - 1] + s * (stroke.halfWidths[i] - stroke.halfWidths[i - 1]);
         best = std::min(best, std::sqrt(eu * eu + ev * ev) - halfWidth);
     }
     return smoothstep(softness, -softness, best);
@@ -71,7 +73,8 @@ double strokeCover(const Stroke& stroke, const CellPoint& p, double softness) {
 double star(const CellPoint& p) {
     // An astroid: concave sides meeting in four long points on the axes.
     const double reach = 0.95, sharpness = 0.6;
-    double s = std::pow(std::fabs(p.u) / reach, sharpness) + std::pow(std::fabs(p.v) / reach, sharpness);
+    double s =
+        std::pow(std::fabs(p.u) / reach, sharpness) + std::pow(std::fabs(p.v) / reach, sharpness);
     double body = std::pow(clamp01(1.0 - s), 0.55);
     double halo = 0.3 * gaussian(p.radius(), 0.3);
     return clamp01(body + halo) * inCell(p);
@@ -142,7 +145,8 @@ void drawCell(GrayImage& strip, int cell, Shape shape) {
                 }
             }
             double level = sum / (supersampling * supersampling);
-            strip.at(cell * cellSize + x, y) = static_cast<unsigned char>(std::lround(255.0 * clamp01(level)));
+            strip.at(cell * cellSize + x, y) =
+                static_cast<unsigned char>(std::lround(255.0 * clamp01(level)));
         }
     }
 }
@@ -150,7 +154,8 @@ void drawCell(GrayImage& strip, int cell, Shape shape) {
 }  // namespace
 
 GrayImage drawDiscStrip() {
-    const Shape shapes[cellCount] = {star, glow, ring, hookedDisc, pinwheel, coredGlow, swirledRing, spiral};
+    const Shape shapes[cellCount] = {star,     glow,      ring,        hookedDisc,
+                                     pinwheel, coredGlow, swirledRing, spiral};
     GrayImage strip(cellSize * cellCount, cellSize);
     for (int cell = 0; cell < cellCount; ++cell) {
         drawCell(strip, cell, shapes[cell]);

@@ -149,7 +149,8 @@ std::vector<unsigned char> encodeIconFile(const std::vector<IndexedIcon>& icons)
     size_t offset = 6 + 16 * icons.size();
     for (const IndexedIcon& icon : icons) {
         bitmaps.push_back(iconBitmap(icon));
-        out.insert(out.end(), {static_cast<unsigned char>(icon.size), static_cast<unsigned char>(icon.size), 16, 0});
+        out.insert(out.end(), {static_cast<unsigned char>(icon.size),
+                               static_cast<unsigned char>(icon.size), 16, 0});
         putWord(out, 1);
         putWord(out, 4);
         putDword(out, static_cast<unsigned>(bitmaps.back().size()));

@@ -24,7 +24,8 @@ std::vector<unsigned char> encodeMaskJpeg(const GrayImage& image, int quality) {
 
     jpeg_start_compress(&encoder, TRUE);
     while (encoder.next_scanline < encoder.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(&image.pixels[static_cast<size_t>(encoder.next_scanline) * image.width]);
+        JSAMPROW row = const_cast<JSAMPROW>(
+            &image.pixels[static_cast<size_t>(encoder.next_scanline) * image.width]);
         jpeg_write_scanlines(&encoder, &row, 1);
     }
     jpeg_finish_compress(&encoder);

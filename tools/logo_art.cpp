@@ -47,14 +47,17 @@ bool findFaceFile(std::string& path, std::string& error) {
     FcChar8* family = nullptr;
     FcChar8* file = nullptr;
     int version = 0;
-    bool found = match != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
+    bool found = match != nullptr &&
+                 FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch &&
                  std::strcmp(reinterpret_cast<const char*>(family), "Liberation Serif") == 0 &&
                  FcPatternGetInteger(match, FC_FONTVERSION, 0, &version) == FcResultMatch &&
-                 (version >> 16) >= requiredMajorVersion && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
+                 (version >> 16) >= requiredMajorVersion &&
+                 FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch;
     if (found) {
         path = reinterpret_cast<const char*>(file);
     } else {
-        error = std::string("the face \"") + logoFace + "\" (release 2) is missing: install " + logoFacePackage;
+        error = std::string("the face \"") + logoFace + "\" (release 2) is missing: install " +
+                logoFacePackage;
     }
     if (match != nullptr) {
         FcPatternDestroy(match);
@@ -76,7 +79,8 @@ struct Letter {
 
 bool renderLetters(FT_Face face, std::vector<Letter>& letters, std::string& error) {
     for (const char* c = logoText; *c != '\0'; ++c) {
-        if (FT_Load_Char(face, static_cast<unsigned char>(*c), FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) {
+        if (FT_Load_Char(face, static_cast<unsigned char>(*c),
+                         FT_LOAD_RENDER | FT_LOAD_NO_HINTING) != 0) {
             error = std::string("cannot render the letter ") + *c;
             return false;
         }
@@ -97,7 +101,9 @@ bool renderLetters(FT_Face face, std::vector<Letter>& letters, std::string& erro
 }
 
 // Letters a little brighter towards their tops, like lit metal.
-double metalSheen(int y) { return 1.0 - 0.1 * static_cast<double>(y - inkTop) / (inkBottom - inkTop); }
+double metalSheen(int y) {
+    return 1.0 - 0.1 * static_cast<double>(y - inkTop) / (inkBottom - inkTop);
+}
 
 // Lays the letters out with even extra spacing so the ink fills the banner's
 // inked box exactly, and box-filters the oversampled line into the banner.
@@ -127,7 +133,8 @@ void composeBanner(const std::vector<Letter>& letters, GrayImage& banner) {
         for (int y = 0; y < letter.rows; ++y) {
             for (int x = 0; x < letter.width; ++x) {
                 unsigned char& target = line.at(x0 + x, y0 + y);
-                target = std::max(target, letter.coverage[static_cast<size_t>(y) * letter.width + x]);
+                target =
+                    std::max(target, letter.coverage[static_cast<size_t>(y) * letter.width + x]);
             }
         }
         penX += letter.advance + tracking;
@@ -141,13 +148,15 @@ void composeBanner(const std::vector<Letter>& letters, GrayImage& banner) {
                     sum += line.at(x * oversampling + sx, y * oversampling + sy);
                 }
             }
-            coverage[static_cast<size_t>(y) * bannerWidth + x] = sum / (255.0 * oversampling * oversampling);
+            coverage[static_cast<size_t>(y) * bannerWidth + x] =
+                sum / (255.0 * oversampling * oversampling);
         }
     }
     for (int y = 0; y < bannerHeight; ++y) {
         for (int x = 0; x < bannerWidth; ++x) {
             size_t i = static_cast<size_t>(y) * bannerWidth + x;
-            banner.at(x, y) = static_cast<unsigned char>(std::lround(255.0 * coverage[i] * metalSheen(y)));
+            banner.at(x, y) =
+                static_cast<unsigned char>(std::lround(255.0 * coverage[i] * metalSheen(y)));
         }
     }
 }
@@ -158,14 +167,16 @@ int fitPixelSize(FT_Face face) {
     const int boxHeight = (inkBottom - inkTop + 1) * oversampling;
     int size = boxHeight;
     for (;;) {
-        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(std::lround((size + 1) * letterStretch)), size + 1);
+        FT_Set_Pixel_Sizes(face, static_cast<FT_UInt>(std::lround((size + 1) * letterStretch)),
+                           size + 1);
         int top = 0;
         int bottom = 0;
         for (const char* c = logoText; *c != '\0'; ++c) {
             FT_Load_Char(face, static_cast<unsigned char>(*c), FT_LOAD_NO_HINTING);
             const FT_Glyph_Metrics& m = face->glyph->metrics;
             top = std::max(top, static_cast<int>(std::ceil(m.horiBearingY / 64.0)));
-            bottom = std::max(bottom, static_cast<int>(std::ceil((m.height - m.horiBearingY) / 64.0)));
+            bottom =
+                std::max(bottom, static_cast<int>(std::ceil((m.height - m.horiBearingY) / 64.0)));
         }
         if (top + bottom > boxHeight) {
             break;

@@ -97,11 +97,12 @@ bool inRange(float value, float low, float high) {
 }
 
 std::string tileFault(const Tile& tile) {
-    const float numbers[] = {tile.position.x, tile.position.y, tile.position.z, tile.phase,
-                             tile.birthTime,  tile.scale,      tile.spin,       tile.turn,
-                             tile.gridX,      tile.gridY,      tile.texS,       tile.texT,
-                             tile.texW,       tile.texH,       tile.baseColour.r, tile.baseColour.g,
-                             tile.baseColour.b, tile.baseColour.a, tile.pulseColour.a};
+    const float numbers[] = {
+        tile.position.x,   tile.position.y,   tile.position.z,   tile.phase,
+        tile.birthTime,    tile.scale,        tile.spin,         tile.turn,
+        tile.gridX,        tile.gridY,        tile.texS,         tile.texT,
+        tile.texW,         tile.texH,         tile.baseColour.r, tile.baseColour.g,
+        tile.baseColour.b, tile.baseColour.a, tile.pulseColour.a};
     for (float number : numbers)
         if (!std::isfinite(number)) return "a number is not finite";
     if (tile.phase < 0.0f || tile.phase > 1.0f) return "phase " + std::to_string(tile.phase);
@@ -155,7 +156,8 @@ protected:
     void openPass() {
         record.fullscreen = fullscreenMode;
         ASSERT_EQ(createGlWindow(record), 1) << "pass " << passes;
-        record.scene = new Kaleidoscope(requestedClientWidth(record), requestedClientHeight(record));
+        record.scene =
+            new Kaleidoscope(requestedClientWidth(record), requestedClientHeight(record));
         overlayFont = new BitmapFont("Comic Sans MS", 12, FW_NORMAL);
         ++passes;
     }
@@ -216,7 +218,8 @@ protected:
     }
 
     void flood(int frame) {
-        const int burst[] = {VK_RIGHT, VK_RIGHT, VK_LEFT, VK_DOWN, 'T', 'M', 'S', VK_UP, '8', VK_RIGHT};
+        const int burst[] = {VK_RIGHT, VK_RIGHT, VK_LEFT, VK_DOWN, 'T',
+                             'M',      'S',      VK_UP,   '8',     VK_RIGHT};
         for (int i = 0; i < floodKeys; ++i) press(burst[(i + frame) % 10]);
         // Holding the arrows past both ends.
         for (int i = 0; i < 400; ++i) press(VK_RIGHT);
@@ -272,7 +275,8 @@ TEST_F(Soak, TenHoursOfFramesTogglesAndKeysStayFlatFiniteAndInRange) {
         drawFrameWithoutSleep();
         checkState(frame);
         if (HasFatalFailure()) return;
-        if (frame >= warmUpFrames && (frame - warmUpFrames) % ((soakFrames - warmUpFrames) / samples) == 0)
+        if (frame >= warmUpFrames &&
+            (frame - warmUpFrames) % ((soakFrames - warmUpFrames) / samples) == 0)
             resident.push_back(residentKiB());
     }
     const double elapsed =

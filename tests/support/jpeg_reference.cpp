@@ -10,7 +10,8 @@
 
 std::vector<unsigned char> wholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(file),
+                                      std::istreambuf_iterator<char>());
 }
 
 std::unique_ptr<unsigned char[]> exactCopy(const std::vector<unsigned char>& bytes) {
@@ -28,7 +29,9 @@ struct QuietErrors {
     jmp_buf escape;
 };
 
-void escapeOnError(j_common_ptr common) { longjmp(reinterpret_cast<QuietErrors*>(common->err)->escape, 1); }
+void escapeOnError(j_common_ptr common) {
+    longjmp(reinterpret_cast<QuietErrors*>(common->err)->escape, 1);
+}
 
 // The loader under test already writes its messages; the reference keeps quiet.
 void keepQuiet(j_common_ptr) {}

@@ -18,7 +18,8 @@ std::vector<unsigned char> readFileBytes(const std::string& path) {
 namespace {
 
 unsigned long bigEndian32(const unsigned char* bytes) {
-    return (static_cast<unsigned long>(bytes[0]) << 24) | (static_cast<unsigned long>(bytes[1]) << 16) |
+    return (static_cast<unsigned long>(bytes[0]) << 24) |
+           (static_cast<unsigned long>(bytes[1]) << 16) |
            (static_cast<unsigned long>(bytes[2]) << 8) | bytes[3];
 }
 

@@ -59,7 +59,7 @@ inline std::vector<unsigned char> markedPicture(int width, int height) {
 }
 
 inline std::vector<unsigned char> topRowFirst(const std::vector<unsigned char>& bottomUp, int width,
-                                       int height) {
+                                              int height) {
     std::vector<unsigned char> flipped(bottomUp.size());
     size_t rowBytes = static_cast<size_t>(width) * 3;
     for (int row = 0; row < height; ++row)
@@ -67,7 +67,8 @@ inline std::vector<unsigned char> topRowFirst(const std::vector<unsigned char>& 
     return flipped;
 }
 
-inline std::string textOf(const PngPicture& picture, const std::string& key, int* compression = nullptr) {
+inline std::string textOf(const PngPicture& picture, const std::string& key,
+                          int* compression = nullptr) {
     for (const PngTextEntry& entry : picture.texts)
         if (entry.key == key) {
             if (compression) *compression = entry.compression;
@@ -81,6 +82,5 @@ inline std::string titleOf(const std::string& path) {
     if (!readPngPicture(path, picture)) return "<unreadable>";
     return textOf(picture, "Title");
 }
-
 
 #endif

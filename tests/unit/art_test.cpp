@@ -13,9 +13,12 @@
 
 namespace {
 
-std::string resourcePath(const std::string& file) { return std::string(GLIMMORA_RESOURCES) + "/" + file; }
+std::string resourcePath(const std::string& file) {
+    return std::string(GLIMMORA_RESOURCES) + "/" + file;
+}
 
-const char* const generatedFiles[] = {"discs_mask.jpg", "logo_mask.jpg", "glimmora.ico", "glimmora_icon.png"};
+const char* const generatedFiles[] = {"discs_mask.jpg", "logo_mask.jpg", "glimmora.ico",
+                                      "glimmora_icon.png"};
 
 // The box of pixels at least `level` bright, inclusive.
 struct InkBox {
@@ -37,14 +40,17 @@ InkBox inkBox(const ReferenceJpeg& picture, int x0, int width, int level) {
     return box;
 }
 
-unsigned readWord(const std::vector<unsigned char>& bytes, size_t at) { return bytes[at] | bytes[at + 1] << 8; }
+unsigned readWord(const std::vector<unsigned char>& bytes, size_t at) {
+    return bytes[at] | bytes[at + 1] << 8;
+}
 
 unsigned readDword(const std::vector<unsigned char>& bytes, size_t at) {
     return readWord(bytes, at) | readWord(bytes, at + 2) << 16;
 }
 
 // One icon of the .ico file as RGBA, top row first, see-through pixels zero.
-std::vector<unsigned char> iconImageRgba(const std::vector<unsigned char>& file, int entry, int& size) {
+std::vector<unsigned char> iconImageRgba(const std::vector<unsigned char>& file, int entry,
+                                         int& size) {
     const size_t directory = 6 + 16 * static_cast<size_t>(entry);
     size = file[directory];
     const size_t bitmap = readDword(file, directory + 12);
@@ -126,11 +132,13 @@ TEST_P(MaskArtFormat, IsABaselineGrayscaleJpegWithRestartsEvery64Blocks) {
     EXPECT_FALSE(picture.arithmetic);
     EXPECT_EQ(picture.restartInterval, 64u);
     const unsigned char baselineFrame[] = {0xFF, 0xC0};
-    EXPECT_NE(std::search(bytes.begin(), bytes.end(), baselineFrame, baselineFrame + 2), bytes.end());
+    EXPECT_NE(std::search(bytes.begin(), bytes.end(), baselineFrame, baselineFrame + 2),
+              bytes.end());
 }
 
 INSTANTIATE_TEST_SUITE_P(Masks, MaskArtFormat,
-                         testing::Values(MaskFormat{"discs_mask.jpg", 512, 64}, MaskFormat{"logo_mask.jpg", 512, 32}));
+                         testing::Values(MaskFormat{"discs_mask.jpg", 512, 64},
+                                         MaskFormat{"logo_mask.jpg", 512, 32}));
 
 // Each of the eight shapes is white, centred in its cell and fills most of
 // it; only the two rings (cells 2 and 6) reach the cell's edge, and dimly.
@@ -212,7 +220,8 @@ TEST(Art, TheIconFileHoldsA32AndA16PixelSixteenColourIcon) {
 TEST(Art, TheIconPngIsTheLargeIcon) {
     int width = 0;
     int height = 0;
-    const std::vector<unsigned char> png = pngRgba(resourcePath("glimmora_icon.png"), width, height);
+    const std::vector<unsigned char> png =
+        pngRgba(resourcePath("glimmora_icon.png"), width, height);
     ASSERT_FALSE(png.empty());
     EXPECT_EQ(width, 32);
     EXPECT_EQ(height, 32);

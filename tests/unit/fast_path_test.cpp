@@ -226,7 +226,6 @@ TEST_F(FastWedges, FieldWithoutTilesDrawsNothing) {
     currentTileField = scene().tileField;
 }
 
-
 // Large enough for the capture to fill its texture.
 class FastGlow : public ::testing::Test {
 protected:

@@ -23,12 +23,12 @@ TEST(ElapsedMilliseconds, TruncatesWithoutOverflowOrDivisionByZero) {
     const ElapsedCase cases[] = {
         {0, 1500, 1000, 1500},
         {100, 100, 1000, 0},
-        {0, 1999999, 1000000, 1999},                   // truncated toward zero
-        {0, 0, 0, 0},                                  // no counter at all
+        {0, 1999999, 1000000, 1999},  // truncated toward zero
+        {0, 0, 0, 0},                 // no counter at all
         {0, 12345, 0, 0},
         {0, 12345, -5, 0},
-        {5000, 4000, 1000, 0},                         // a counter that ran backwards
-        {int64Max - 10, INT64_MIN + 10, 1000, 21},     // a counter that wrapped
+        {5000, 4000, 1000, 0},                      // a counter that ran backwards
+        {int64Max - 10, INT64_MIN + 10, 1000, 21},  // a counter that wrapped
         // 40 days on a 3 GHz counter: the plain product (ticks * 1000)
         // would overflow 64 bits.
         {0, 40LL * 86400 * 3000000000LL, 3000000000LL, 40LL * 86400 * 1000},
@@ -92,8 +92,8 @@ TEST_F(FrameClockTest, DelayChangeFollowsThePreviousRateAndStaysInRange) {
         int delayAfter;
     };
     const Case cases[] = {
-        {50, 41, 47}, {30, 41, 41}, {29, 41, 41}, {31, 41, 41}, {22, 41, 35},
-        {22.7f, 41, 35}, {0, 41, 41}, {0.9f, 41, 41}, {1, 41, 1}, {10000, 999, 1000},
+        {50, 41, 47},    {30, 41, 41}, {29, 41, 41},   {31, 41, 41}, {22, 41, 35},
+        {22.7f, 41, 35}, {0, 41, 41},  {0.9f, 41, 41}, {1, 41, 1},   {10000, 999, 1000},
     };
     double seconds = 0;
     for (const Case& c : cases) {
@@ -160,14 +160,15 @@ TEST(FrameClockUptime, TicksAcrossTheCounterWrapAndTheProductHorizon) {
     ASSERT_EQ(counterStart, start);
 
     const double horizon = 9223372036854775807.0 / (1000.0 * frequency);  // seconds
-    const double readings[] = {0.5, 0.999, 1.0, 1.001, 2.5, 3600, horizon - 1, horizon + 1,
-                               40 * 86400.0, 97 * 365.25 * 86400.0};
+    const double readings[] = {0.5,  0.999,       1.0,         1.001,        2.5,
+                               3600, horizon - 1, horizon + 1, 40 * 86400.0, 97 * 365.25 * 86400.0};
     float previous = -1;
     for (double seconds : readings) {
         SCOPED_TRACE(seconds);
         // Unsigned arithmetic: the counter wraps like the hardware's.
-        ManualClock::counter = static_cast<int64_t>(static_cast<uint64_t>(start) +
-                                                    static_cast<uint64_t>(std::llround(seconds * frequency)));
+        ManualClock::counter =
+            static_cast<int64_t>(static_cast<uint64_t>(start) +
+                                 static_cast<uint64_t>(std::llround(seconds * frequency)));
         scene.tickClock();
         EXPECT_GT(scene.timeSeconds, previous);
         EXPECT_NEAR(scene.timeSeconds, seconds, seconds * 1e-6 + 0.001);

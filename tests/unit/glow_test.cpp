@@ -32,8 +32,8 @@ std::vector<std::vector<LayerVertex>> feedbackLayers(Kaleidoscope& scene) {
         std::vector<LayerVertex> polygon;
         for (GLint v = 0; v < count; ++v, i += 11) {
             // x y z, r g b a, s t r q
-            polygon.push_back({buffer[i], buffer[i + 1], buffer[i + 6], buffer[i + 7],
-                               buffer[i + 8]});
+            polygon.push_back(
+                {buffer[i], buffer[i + 1], buffer[i + 6], buffer[i + 7], buffer[i + 8]});
         }
         polygons.push_back(polygon);
     }
@@ -45,7 +45,6 @@ std::vector<std::vector<LayerVertex>> feedbackLayers(Kaleidoscope& scene) {
     }
     return layers;
 }
-
 
 }  // namespace
 

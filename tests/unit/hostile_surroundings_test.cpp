@@ -75,7 +75,8 @@ int fontlessChild() {
 }
 
 std::string emptyFontConfiguration() {
-    const std::string path = testing::TempDir() + "glimmora-no-fonts-" + std::to_string(getpid()) + ".conf";
+    const std::string path =
+        testing::TempDir() + "glimmora-no-fonts-" + std::to_string(getpid()) + ".conf";
     std::ofstream(path) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                            "<fontconfig></fontconfig>\n";
     return path;

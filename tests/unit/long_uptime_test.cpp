@@ -36,9 +36,10 @@ bool fieldIsFinite(const TileField& field) {
         if (!std::isfinite(value)) return false;
     for (int i = 0; i < tileCount; ++i) {
         const Tile& tile = field.tiles[i];
-        const float numbers[] = {tile.position.x, tile.position.y, tile.position.z, tile.phase,
-                                 tile.birthTime,  tile.scale,      tile.turn,       tile.baseColour.r,
-                                 tile.baseColour.g, tile.baseColour.b, tile.baseColour.a};
+        const float numbers[] = {tile.position.x,   tile.position.y,   tile.position.z,
+                                 tile.phase,        tile.birthTime,    tile.scale,
+                                 tile.turn,         tile.baseColour.r, tile.baseColour.g,
+                                 tile.baseColour.b, tile.baseColour.a};
         for (float value : numbers)
             if (!std::isfinite(value)) return false;
         if (tile.phase < 0.0f || tile.phase > 1.0f) return false;
@@ -105,6 +106,7 @@ TEST(LongUptimeNoise, CoordinatesBeyondIntRangeGiveTheNoiseOfTheirCell) {
         const float noise = gradientNoise3(0.3f, 0.7f, z);
         EXPECT_TRUE(std::isfinite(noise));
         EXPECT_EQ(noise, gradientNoise3(0.3f, 0.7f, std::fmod(z, 16777216.0f)));
-        EXPECT_EQ(gradientNoise3(z, 0.25f, 0.5f), gradientNoise3(std::fmod(z, 256.0f), 0.25f, 0.5f));
+        EXPECT_EQ(gradientNoise3(z, 0.25f, 0.5f),
+                  gradientNoise3(std::fmod(z, 256.0f), 0.25f, 0.5f));
     }
 }

@@ -28,9 +28,11 @@ bool decodeExactly(MaskImage& image, const std::vector<unsigned char>& bytes) {
 }
 
 // The same JPEG with the picture size in its start-of-frame segment changed.
-std::vector<unsigned char> withClaimedSize(std::vector<unsigned char> bytes, int width, int height) {
+std::vector<unsigned char> withClaimedSize(std::vector<unsigned char> bytes, int width,
+                                           int height) {
     for (size_t i = 2; i + 9 < bytes.size(); ++i) {
-        if (bytes[i] == 0xFF && (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC1 || bytes[i + 1] == 0xC2)) {
+        if (bytes[i] == 0xFF &&
+            (bytes[i + 1] == 0xC0 || bytes[i + 1] == 0xC1 || bytes[i + 1] == 0xC2)) {
             bytes[i + 5] = static_cast<unsigned char>(height >> 8);
             bytes[i + 6] = static_cast<unsigned char>(height);
             bytes[i + 7] = static_cast<unsigned char>(width >> 8);
@@ -62,12 +64,13 @@ struct ClaimedSize {
 }  // namespace
 
 TEST(MaskSizeBound, PicturesUpToTheBoundDecodeLargerOnesAreRefusedBeforeAllocating) {
-    const std::vector<unsigned char> colour = wholeFile(std::string(GLIMMORA_FIXTURES) + "/colour.jpg");
+    const std::vector<unsigned char> colour =
+        wholeFile(std::string(GLIMMORA_FIXTURES) + "/colour.jpg");
     ASSERT_FALSE(colour.empty());
     const int bound = static_cast<int>(largestMaskSide);
     const ClaimedSize sizes[] = {
-        {bound, 20, true},       {30, bound, true},         {bound + 1, 20, false},
-        {30, bound + 1, false},  {65500, 65500, false},     {65500, 1, false},
+        {bound, 20, true},      {30, bound, true},     {bound + 1, 20, false},
+        {30, bound + 1, false}, {65500, 65500, false}, {65500, 1, false},
     };
     for (const ClaimedSize& size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
@@ -101,7 +104,8 @@ TEST(MaskFuzzFixtures, ReplayWithinTheirBytesAndTheBound) {
         ASSERT_FALSE(bytes.empty());
         MaskImage image{};
         if (decodeExactly(image, bytes)) {
-            EXPECT_NE(input.filename().string().rfind("huge_", 0), 0u) << "an oversized picture decoded";
+            EXPECT_NE(input.filename().string().rfind("huge_", 0), 0u)
+                << "an oversized picture decoded";
             EXPECT_GT(image.width, 0);
             EXPECT_GT(image.height, 0);
             EXPECT_LE(image.width, static_cast<int>(largestMaskSide));

@@ -41,8 +41,8 @@ GLint textureParameter(GLenum parameter) {
 
 // Level 0 of the bound texture, rows in the order GL received them.
 std::vector<unsigned char> levelZero(GLenum format, int components) {
-    std::vector<unsigned char> pixels(
-        static_cast<size_t>(levelParameter(0, GL_TEXTURE_WIDTH)) * levelParameter(0, GL_TEXTURE_HEIGHT) * components);
+    std::vector<unsigned char> pixels(static_cast<size_t>(levelParameter(0, GL_TEXTURE_WIDTH)) *
+                                      levelParameter(0, GL_TEXTURE_HEIGHT) * components);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
@@ -51,18 +51,19 @@ std::vector<unsigned char> levelZero(GLenum format, int components) {
 std::vector<unsigned char> upsideDown(const std::vector<unsigned char>& pixels, int rowLength) {
     std::vector<unsigned char> flipped;
     for (size_t row = pixels.size() / rowLength; row-- > 0;) {
-        flipped.insert(flipped.end(), pixels.begin() + row * rowLength, pixels.begin() + (row + 1) * rowLength);
+        flipped.insert(flipped.end(), pixels.begin() + row * rowLength,
+                       pixels.begin() + (row + 1) * rowLength);
     }
     return flipped;
 }
 
-std::vector<unsigned char> scaledRgb(const std::vector<unsigned char>& pixels, int width, int height,
-                                     int alignment, int toWidth, int toHeight) {
+std::vector<unsigned char> scaledRgb(const std::vector<unsigned char>& pixels, int width,
+                                     int height, int alignment, int toWidth, int toHeight) {
     std::vector<unsigned char> scaled(static_cast<size_t>(toWidth) * toHeight * 3);
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    gluScaleImage(GL_RGB, width, height, GL_UNSIGNED_BYTE, pixels.data(), toWidth, toHeight, GL_UNSIGNED_BYTE,
-                  scaled.data());
+    gluScaleImage(GL_RGB, width, height, GL_UNSIGNED_BYTE, pixels.data(), toWidth, toHeight,
+                  GL_UNSIGNED_BYTE, scaled.data());
     return scaled;
 }
 
@@ -111,15 +112,18 @@ TEST_P(EmbeddedMaskTexture, BecomesAMipmappedAlphaTextureTopRowFirst) {
 
     // 512 wide: levels 0 to 9, down to 1 x 1, and nothing beyond.
     for (int level = 0; level < 10; ++level) {
-        EXPECT_EQ(levelParameter(level, GL_TEXTURE_WIDTH), mask.width >> level) << "level " << level;
-        EXPECT_EQ(levelParameter(level, GL_TEXTURE_HEIGHT), std::max(1, mask.height >> level)) << "level " << level;
+        EXPECT_EQ(levelParameter(level, GL_TEXTURE_WIDTH), mask.width >> level)
+            << "level " << level;
+        EXPECT_EQ(levelParameter(level, GL_TEXTURE_HEIGHT), std::max(1, mask.height >> level))
+            << "level " << level;
     }
     EXPECT_EQ(levelParameter(10, GL_TEXTURE_WIDTH), 0);
     EXPECT_EQ(levelParameter(0, GL_TEXTURE_INTERNAL_FORMAT), GL_ALPHA);
 
     const ReferenceJpeg reference = decodeReferenceJpeg(resourceFile(mask.file));
     ASSERT_TRUE(reference.ok);
-    ASSERT_NE(reference.pixels, upsideDown(reference.pixels, mask.width)) << "the picture cannot show its orientation";
+    ASSERT_NE(reference.pixels, upsideDown(reference.pixels, mask.width))
+        << "the picture cannot show its orientation";
     EXPECT_EQ(levelZero(GL_ALPHA, 1), reference.pixels);
 
     EXPECT_EQ(textureParameter(GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
@@ -213,7 +217,8 @@ TEST_P(MissingMask, LeavesTheRecordAloneAndMakesNoTexture) {
     EXPECT_EQ(after, before + 1) << "no texture name was used up";
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, MissingMask, testing::Values("NO_SUCH_MASK", "", "JPEG_DISCS_MASK2"));
+INSTANTIATE_TEST_SUITE_P(Names, MissingMask,
+                         testing::Values("NO_SUCH_MASK", "", "JPEG_DISCS_MASK2"));
 
 namespace {
 
@@ -301,7 +306,8 @@ TEST(MaskLoader, DamagedMasksStayWithinTheirBytes) {
             EXPECT_EQ(image.width, 512);
             EXPECT_EQ(image.height, 64);
             const ReferenceJpeg reference = decodeReferenceJpeg(bytes);
-            EXPECT_TRUE(reference.ok && std::equal(reference.pixels.begin(), reference.pixels.end(), image.pixels));
+            EXPECT_TRUE(reference.ok &&
+                        std::equal(reference.pixels.begin(), reference.pixels.end(), image.pixels));
             std::free(image.pixels);
         } else {
             EXPECT_EQ(image.pixels, nullptr);

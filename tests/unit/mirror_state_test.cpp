@@ -93,9 +93,12 @@ TEST_F(MirrorStateTest, FourReflectionsGiveQuadrants) {
 
 TEST_F(MirrorStateTest, AnglesWithoutAWholeWedgeCountDrawNoPass) {
     ASSERT_TRUE(fixture.gl.ok());
-    const float angles[] = {0.0f, -0.0f, std::numeric_limits<float>::infinity(),
+    const float angles[] = {0.0f,
+                            -0.0f,
+                            std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity(),
-                            std::numeric_limits<float>::quiet_NaN(), 1e-30f};
+                            std::numeric_limits<float>::quiet_NaN(),
+                            1e-30f};
     for (float angle : angles) {
         state.nbrRef = 99;
         fixture.scene->updateMirrorState(&state, angle);

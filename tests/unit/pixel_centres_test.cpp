@@ -10,8 +10,22 @@ namespace {
 // the given corner: the orthographic projection of (left .. left + 10).
 PixelCentreTest windowTest(int left = 0, int bottom = 0) {
     const double size = 10;
-    const double m[16] = {2 / size, 0, 0, 0, 0, 2 / size, 0, 0, 0, 0, 1, 0,
-                          -1 - 2 * left / size, -1 - 2 * bottom / size, 0, 1};
+    const double m[16] = {2 / size,
+                          0,
+                          0,
+                          0,
+                          0,
+                          2 / size,
+                          0,
+                          0,
+                          0,
+                          0,
+                          1,
+                          0,
+                          -1 - 2 * left / size,
+                          -1 - 2 * bottom / size,
+                          0,
+                          1};
     const int viewport[4] = {left, bottom, 10, 10};
     return PixelCentreTest(m, viewport);
 }
@@ -35,14 +49,18 @@ TEST(PixelCentres, CountOnlyPolygonsOverAPixelCentre) {
         {"the same, wound the other way", {2.5, 2.8, 2.3}, {2.8, 2.3, 2.3}, true},
         {"small triangle between centres", {2.6, 3.4, 3.0}, {2.6, 2.6, 3.4}, false},
         {"strip between two columns of centres", {2.6, 3.4, 3.4, 2.6}, {0, 0, 10, 10}, false},
-        {"strip whose edge passes within slack of centres", {2.55, 3.4, 3.4, 2.55}, {0, 0, 2, 2},
+        {"strip whose edge passes within slack of centres",
+         {2.55, 3.4, 3.4, 2.55},
+         {0, 0, 2, 2},
          true},
         {"edge straight through a centre", {2.5, 3.4, 3.4, 2.5}, {2.1, 2.1, 2.9, 2.9}, true},
         {"whole window", {0, 10, 10, 0}, {0, 0, 10, 10}, true},
         {"left of the viewport", {-3, -1, -2}, {2, 2, 4}, false},
         {"above the viewport", {2, 4, 3}, {10.6, 10.6, 12}, false},
         {"two corners make a line", {2, 3}, {2.5, 2.5}, false},
-        {"hexagon round a centre", {7.3, 7.6, 7.8, 7.7, 7.4, 7.2}, {7.2, 7.2, 7.5, 7.8, 7.8, 7.5},
+        {"hexagon round a centre",
+         {7.3, 7.6, 7.8, 7.7, 7.4, 7.2},
+         {7.2, 7.2, 7.5, 7.8, 7.8, 7.5},
          true},
     };
     const PixelCentreTest test = windowTest();

@@ -30,9 +30,8 @@ struct GlyphPrint {
 HDC fakeDeviceContext(uintptr_t value) { return reinterpret_cast<HDC>(value); }
 
 HFONT makeFont(int height, const char* face = "Comic Sans MS") {
-    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                       OUT_TT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
-                       FF_DONTCARE | DEFAULT_PITCH, face);
+    return CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_PRECIS,
+                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, FF_DONTCARE | DEFAULT_PITCH, face);
 }
 
 class FontLists : public ::testing::Test {
@@ -169,7 +168,7 @@ TEST_F(FontLists, NegativeHeightIsTheCharacterHeight) {
     int em16 = height(print(buildLists(dc, font(-16)), 'H'));
     int em32 = height(print(buildLists(dc, font(-32)), 'H'));
     int cell16 = height(print(buildLists(dc, font(16)), 'H'));
-    EXPECT_GE(em16, 9);   // capitals stand 0.6 to 0.8 of the em high
+    EXPECT_GE(em16, 9);  // capitals stand 0.6 to 0.8 of the em high
     EXPECT_LE(em16, 13);
     EXPECT_NEAR(em32, 2 * em16, 2);
     EXPECT_LT(cell16, em16);

@@ -13,12 +13,16 @@ struct MulDivCase {
 // answered.
 TEST(PlatformKernel, MulDivRoundsAndReportsOverflow) {
     const MulDivCase cases[] = {
-        {12, 96, 72, 16},          // 12-point text at 96 dots per inch
-        {5, 1, 2, 3},              {-5, 1, 2, -3},
-        {5, -1, 2, -3},            {-5, -1, -2, -3},
-        {7, 1, 3, 2},              {65536, 65536, 65536, 65536},
+        {12, 96, 72, 16},  // 12-point text at 96 dots per inch
+        {5, 1, 2, 3},
+        {-5, 1, 2, -3},
+        {5, -1, 2, -3},
+        {-5, -1, -2, -3},
+        {7, 1, 3, 2},
+        {65536, 65536, 65536, 65536},
         {2000000000, 2, 4, 1000000000},
-        {1, 1, 0, -1},             {2147483647, 2, 1, -1},
+        {1, 1, 0, -1},
+        {2147483647, 2, 1, -1},
         {-2147483647 - 1, 1, 1, -1},
     };
     for (const MulDivCase& c : cases)

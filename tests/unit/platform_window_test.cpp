@@ -100,8 +100,8 @@ TEST_F(PlatformWindowTest, ShowingSendsTheFirstSizeWithTheClientArea) {
     ASSERT_TRUE(AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, 0));
     EXPECT_EQ(outer.right - outer.left, 200 + 16);
     EXPECT_EQ(outer.bottom - outer.top, 100 + 8 + 31);
-    HWND window = makeWindow(WS_OVERLAPPEDWINDOW, outer.right - outer.left,
-                             outer.bottom - outer.top);
+    HWND window =
+        makeWindow(WS_OVERLAPPEDWINDOW, outer.right - outer.left, outer.bottom - outer.top);
     ASSERT_NE(window, nullptr);
     received.clear();
     ShowWindow(window, SW_SHOWNORMAL);

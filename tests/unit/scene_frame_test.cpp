@@ -138,8 +138,11 @@ TEST(SceneFrame, OnlyBitSixteenAsksForReflectedHalves) {
         unsigned int flags;
         bool mirrorsOff;
         bool drawn;
-    } cases[] = {{0, false, false}, {1, false, false}, {renderMirroredFlag, false, true},
-                 {renderMirroredFlag, true, false}, {0xffffffffu, false, true}};
+    } cases[] = {{0, false, false},
+                 {1, false, false},
+                 {renderMirroredFlag, false, true},
+                 {renderMirroredFlag, true, false},
+                 {0xffffffffu, false, true}};
     for (const auto& c : cases) {
         scene.mirrorsOff = c.mirrorsOff;
         scene.render(c.flags);

@@ -64,7 +64,8 @@ TEST_F(SnapshotFiles, FailedWriteLeavesNoFileAndUsesItsNumber) {
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) return 0;
             std::vector<unsigned char> noise(static_cast<size_t>(c.width) * c.height * 3);
             unsigned int state = 12345;
-            for (unsigned char& byte : noise) byte = static_cast<unsigned char>((state = state * 1103515245u + 12345u) >> 16);
+            for (unsigned char& byte : noise)
+                byte = static_cast<unsigned char>((state = state * 1103515245u + 12345u) >> 16);
             bool written = writeSnapshotPng(++snapshotCounter, c.width, c.height, noise.data());
             return written ? childWroteFile : snapshotCounter;
         });
@@ -109,7 +110,8 @@ TEST_F(SnapshotFiles, LinkOfTheNextNameLeavesItsTargetAlone) {
 // scene goes on drawing frames and saving once there is room again.
 TEST_F(SnapshotFiles, SceneOnAFullDiskLeavesNoFileAndGoesOn) {
     if (HeadlessGl::displayInThisProcess()) {
-        GTEST_SKIP() << "the child needs a process that has not yet drawn (ctest runs each test alone)";
+        GTEST_SKIP()
+            << "the child needs a process that has not yet drawn (ctest runs each test alone)";
     }
     const int sceneWentOn = 0;
     const int noContext = 102;

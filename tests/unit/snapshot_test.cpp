@@ -69,7 +69,8 @@ TEST_F(SnapshotFiles, PictureIsUprightAndUnsheared) {
         std::vector<unsigned char> bottomUp = markedPicture(size.width, size.height);
         ASSERT_TRUE(writeSnapshotPng(++number, size.width, size.height, bottomUp.data()));
         char name[64];
-        std::snprintf(name, sizeof name, "snap_%03d_x_%03d_%d.png", size.width, size.height, number);
+        std::snprintf(name, sizeof name, "snap_%03d_x_%03d_%d.png", size.width, size.height,
+                      number);
         PngPicture decoded;
         ASSERT_TRUE(readPngPicture(name, decoded));
         EXPECT_EQ(decoded.width, size.width);

@@ -159,7 +159,8 @@ TEST_F(OverlayText, GlyphsReachTheFrameBufferWhereTheTextIs) {
 
 TEST_F(OverlayText, NewlinesStartLowerLinesTenUnitsApart) {
     beginOverlay2D();
-    Lines lines = linesOf(glyphOriginsOf([&] { drawText(font_.get(), 50, 80, "ab\n%s\nxyz", "cd"); }));
+    Lines lines =
+        linesOf(glyphOriginsOf([&] { drawText(font_.get(), 50, 80, "ab\n%s\nxyz", "cd"); }));
     endOverlay2D();
     std::map<float, int> expectedGlyphs = {{400, 2}, {390, 2}, {380, 3}};
     EXPECT_EQ(lines.glyphs, expectedGlyphs);
@@ -246,8 +247,16 @@ TEST_F(OverlayText, StatisticsShowTheMirrorStateAtTheirPlaces) {
     Kaleidoscope& scene = useScene();
     ASSERT_FALSE(HasFailure());
     const StatisticsCase cases[] = {
-        {10, 10, 36, false, {"nbrReflections 10.00", "ms->nbrRef 10", "ms->angle 36.00", "ms->isPartial 0"}},
-        {2.5f, 3, 7.5f, true, {"nbrReflections  2.50", "ms->nbrRef 3", "ms->angle  7.50", "ms->isPartial 1"}},
+        {10,
+         10,
+         36,
+         false,
+         {"nbrReflections 10.00", "ms->nbrRef 10", "ms->angle 36.00", "ms->isPartial 0"}},
+        {2.5f,
+         3,
+         7.5f,
+         true,
+         {"nbrReflections  2.50", "ms->nbrRef 3", "ms->angle  7.50", "ms->isPartial 1"}},
     };
     // A new scene shows the first case as it is.
     ASSERT_EQ(scene.nbrReflections, cases[0].nbrReflections);
@@ -269,7 +278,8 @@ TEST_F(OverlayText, StatisticsShowTheMirrorStateAtTheirPlaces) {
         for (int i = 0; i < 4; ++i) {
             float windowY = overlayHeight - (80 + 20.0f * i);
             std::string text = c.lines[i];
-            int printing = static_cast<int>(text.size() - std::count(text.begin(), text.end(), ' '));
+            int printing =
+                static_cast<int>(text.size() - std::count(text.begin(), text.end(), ' '));
             EXPECT_GE(lines.glyphs[windowY], printing) << text;
             EXPECT_LE(lines.glyphs[windowY], static_cast<int>(text.size())) << text;
             EXPECT_EQ(lines.firstX[windowY], 50) << text;

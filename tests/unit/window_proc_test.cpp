@@ -32,7 +32,8 @@ protected:
         fullscreenMode = 0;
         showStats = false;
         ASSERT_EQ(createGlWindow(record), 1);
-        record.scene = new Kaleidoscope(requestedClientWidth(record), requestedClientHeight(record));
+        record.scene =
+            new Kaleidoscope(requestedClientWidth(record), requestedClientHeight(record));
     }
 
     void TearDown() override {
@@ -76,9 +77,9 @@ struct SizeCase {
 
 TEST_F(WindowProcTest, SizeMessagesSetVisibilityAndReachTheScene) {
     const SizeCase cases[] = {
-        {SIZE_MINIMIZED, 0, 0, 0, 0, false},      {SIZE_RESTORED, 200, 100, 0, 1, true},
-        {SIZE_MINIMIZED, 0, 0, 0, 0, false},      {SIZE_MAXIMIZED, 300, 150, 0, 1, true},
-        {SIZE_MAXSHOW, 50, 60, 0, 1, false},      {SIZE_MAXHIDE, 70, 80, 0, 1, false},
+        {SIZE_MINIMIZED, 0, 0, 0, 0, false},   {SIZE_RESTORED, 200, 100, 0, 1, true},
+        {SIZE_MINIMIZED, 0, 0, 0, 0, false},   {SIZE_MAXIMIZED, 300, 150, 0, 1, true},
+        {SIZE_MAXSHOW, 50, 60, 0, 1, false},   {SIZE_MAXHIDE, 70, 80, 0, 1, false},
         {SIZE_RESTORED, 65535, 1, 0, 1, true},  // both words are unsigned
     };
     for (const SizeCase& c : cases) {

@@ -44,9 +44,9 @@ bool HeadlessGl::displayInThisProcess() { return false; }
 
 HeadlessGl::HeadlessGl(int width, int height) : width_(width), height_(height) {
     if (!registerTestWindowClass()) return;
-    HWND window = CreateWindowExA(WS_EX_TOOLWINDOW, testWindowClass, "Glimmora tests", WS_POPUP, 0,
-                                  0, width, height, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                  nullptr);
+    HWND window =
+        CreateWindowExA(WS_EX_TOOLWINDOW, testWindowClass, "Glimmora tests", WS_POPUP, 0, 0, width,
+                        height, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!window) return;
     display_ = window;
     HDC deviceContext = GetDC(window);

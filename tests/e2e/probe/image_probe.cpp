@@ -58,8 +58,10 @@ int probeText(const char* path, char** box) {
     PngPicture picture;
     if (!load(path, picture)) return 1;
     const double sx = picture.width / 640.0, sy = picture.height / 480.0;
-    const int x0 = static_cast<int>(std::atof(box[0]) * sx), y0 = static_cast<int>(std::atof(box[1]) * sy);
-    const int x1 = static_cast<int>(std::atof(box[2]) * sx), y1 = static_cast<int>(std::atof(box[3]) * sy);
+    const int x0 = static_cast<int>(std::atof(box[0]) * sx),
+              y0 = static_cast<int>(std::atof(box[1]) * sy);
+    const int x1 = static_cast<int>(std::atof(box[2]) * sx),
+              y1 = static_cast<int>(std::atof(box[3]) * sy);
     uint64_t hash = 1469598103934665603ULL;
     long count = 0;
     for (int y = std::max(0, y0); y < std::min(picture.height, y1); ++y) {
