@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds Glimmora and runs every test: the unit, soak and end-to-end tests of
-# the Linux build, the same suite under AddressSanitizer and
+# Checks the formatting, then builds Glimmora and runs every test: the unit,
+# soak and end-to-end tests of the Linux build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a minute of fuzzing the mask decoder, the
 # program under valgrind, and the Windows executable and unit tests under
 # Wine. Stops at the first failing stage.
@@ -11,6 +11,9 @@ cd "$repo"
 jobs=${GLIMMORA_JOBS:-2}
 
 stage() { printf '\n==== %s ====\n' "$*"; }
+
+stage "Formatting"
+tools/check-format.sh
 
 stage "Linux build and tests"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_WERROR=ON
