@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "render/frame_work.h"
-#include "render/glow_layers.h"
+#include "render/glow.h"
 #include "render/kaleidoscope.h"
 #include "render/opengl.h"
 #include "support/manual_clock.h"
@@ -32,35 +31,31 @@ Frame readFrame(int width, int height) {
 }  // namespace
 
 PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSink& sink) {
-    framePath = path;
-    ManualClock::install(benchSeedSeconds);
-    PathCost cost;
-    {
-        Kaleidoscope scene(options.width, options.height);
-        setView(scene, options.reflections, options.mirrors, options.glow);
-        // The scene chose from the driver; the options may override it.
-        if (options.glowSum != BenchOptions::GlowSum::automatic) {
-            fastGlowMethod = options.glowSum == BenchOptions::GlowSum::on
-                                 ? FastGlowMethod::summedImage
-                                 : FastGlowMethod::litRuns;
-        }
-        cost.glowLayers = fastGlowMethod == FastGlowMethod::summedImage ? "summed" : "runs";
-        if (!captureFillsGlowTexture(options.width, options.height)) cost.glowLayers = "whole";
-        frameWorkCounting = true;
-        for (int frame = 0; frame < options.frames; ++frame) {
-            ManualClock::setSeconds((frame + 1) * secondsPerFrame);
-            frameWorkSeconds = 0;
-            const auto start = std::chrono::steady_clock::now();
-            scene.render(renderMirroredFlag);
-            glFinish();
-            cost.milliseconds.push_back(millisecondsSince(start));
-            cost.cpuMilliseconds.push_back(frameWorkSeconds * 1000.0);
-            if (sink) sink(frame, readFrame(options.width, options.height));
-        }
-        frameWorkCounting = false;
+    ManualClock clock(benchSeedSeconds);
+    SceneOptions sceneOptions;
+    sceneOptions.path = path;
+    sceneOptions.countWork = true;
+    sceneOptions.time = clock.source();
+    if (options.glowSum != BenchOptions::GlowSum::automatic) {
+        sceneOptions.glowMethod = options.glowSum == BenchOptions::GlowSum::on
+                                      ? FastGlowMethod::summedImage
+                                      : FastGlowMethod::litRuns;
     }
-    ManualClock::uninstall();
-    framePath = FramePath::fast;
+    PathCost cost;
+    Kaleidoscope scene(options.width, options.height, sceneOptions);
+    setView(scene, options.reflections, options.mirrors, options.glow);
+    cost.glowLayers = scene.glowMethod == FastGlowMethod::summedImage ? "summed" : "runs";
+    if (!captureFillsGlowTexture(options.width, options.height)) cost.glowLayers = "whole";
+    for (int frame = 0; frame < options.frames; ++frame) {
+        clock.setSeconds((frame + 1) * secondsPerFrame);
+        scene.work.seconds = 0;
+        const auto start = std::chrono::steady_clock::now();
+        scene.render(renderMirroredFlag);
+        glFinish();
+        cost.milliseconds.push_back(millisecondsSince(start));
+        cost.cpuMilliseconds.push_back(scene.work.seconds * 1000.0);
+        if (sink) sink(frame, readFrame(options.width, options.height));
+    }
     return cost;
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "bench_options.h"
-#include "render/frame_path.h"
+#include "render/scene_options.h"
 
 // What rendering the frames of a run cost on one path, frame by frame.
 struct PathCost {

@@ -6,7 +6,7 @@
 #include "pattern/noise.h"
 #include "pattern/random.h"
 #include "pattern/tile_field.h"
-#include "render/frame_work.h"
+#include "pattern/tile_looks.h"
 #include "render/kaleidoscope.h"
 #include "render/opengl.h"
 
@@ -113,8 +113,8 @@ void Tile::draw() {
     glPushMatrix();
     float depth;
     {
-        FrameWorkSpan span;
-        depth = field->tileDepth(*this);
+        FrameWorkSpan span(field->owner ? &field->owner->work : nullptr);
+        depth = tileDepth(*field, *this);
     }
     glTranslatef(position.x, position.y, depth);
     glRotatef(-turn, 0.0f, 0.0f, 1.0f);

@@ -116,6 +116,13 @@ void TileField::setup() {
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
+void TileField::resetTiles() {
+    if (!tiles) return;
+    for (int i = 0; i < tileCount; ++i) {
+        tiles[i].place(i);
+    }
+}
+
 void TileField::update() {
     if (!tiles) return;
     for (int i = 0; i < tileCount; ++i) {

@@ -44,22 +44,13 @@ struct TileField {
     void startTransition(float seconds);
     void advanceTransition();
 
-    // Drawing side.
     void resetTiles();
+
+    // Drawing side (tile_field_draw.cpp).
     void beginDraw(bool withLogo);
     void drawTiles();
     void endDraw();
-    // How deep a tile sits now: the noise at its place, spread by
-    // depthSpread. Every way of drawing a tile takes its depth from here.
-    float tileDepth(const Tile& tile) const;
 };
-
-// A tile's colour at its current phase: the base colour plus the pulse's
-// share of the pulse colour.
-Colour4 tileColour(const Tile& tile);
-
-// Yellow (1) to blue (0) blend of the logo banner, one cycle in about 63 s.
-float logoFade(float timeSeconds);
 
 // The field most recently created; the tiles reach their field through it.
 extern TileField* currentTileField;

@@ -1,7 +1,7 @@
-#include <cmath>
-
-#include "pattern/noise.h"
+// How the tile field draws a copy of itself: the banner, the state the tiles
+// draw in, and the tiles one by one.
 #include "pattern/tile_field.h"
+#include "pattern/tile_looks.h"
 #include "render/kaleidoscope.h"
 #include "render/opengl.h"
 
@@ -36,15 +36,6 @@ void drawLogoBanner(const MaskImage* logo, float now) {
 
 }  // namespace
 
-float logoFade(float timeSeconds) { return (std::cos(0.1f * timeSeconds) + 1.0f) * 0.5f; }
-
-void TileField::resetTiles() {
-    if (!tiles) return;
-    for (int i = 0; i < tileCount; ++i) {
-        tiles[i].place(i);
-    }
-}
-
 void TileField::beginDraw(bool withLogo) {
     const float now = owner ? owner->timeSeconds : 0.0f;
     glEnable(GL_BLEND);
@@ -69,19 +60,6 @@ void TileField::drawTiles() {
     for (int i = 0; i < tileCount; ++i) {
         tiles[i].draw();
     }
-}
-
-float TileField::tileDepth(const Tile& tile) const {
-    const float now = owner ? owner->timeSeconds : 0.0f;
-    return gradientNoise3(tile.position.x, tile.position.y, now) * depthSpread + tile.position.z;
-}
-
-Colour4 tileColour(const Tile& tile) {
-    const float pulse = tilePulse(tile.phase);
-    return Colour4{tile.baseColour.r + pulse * tile.pulseColour.r,
-                   tile.baseColour.g + pulse * tile.pulseColour.g,
-                   tile.baseColour.b + pulse * tile.pulseColour.b,
-                   tile.baseColour.a + pulse * tile.pulseColour.a};
 }
 
 void TileField::endDraw() {

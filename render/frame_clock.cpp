@@ -28,10 +28,8 @@ const int64_t int64Max = 0x7fffffffffffffffLL;
 
 }  // namespace
 
-TimeSource timeSource = {systemCounter, systemFrequency, systemCalendarSeconds};
-
-void useSystemTimeSource() {
-    timeSource = TimeSource{systemCounter, systemFrequency, systemCalendarSeconds};
+TimeSource systemTimeSource() {
+    return TimeSource{systemCounter, systemFrequency, systemCalendarSeconds};
 }
 
 void resetFrameClock() {
@@ -57,18 +55,18 @@ int64_t elapsedMilliseconds(int64_t start, int64_t now, int64_t frequency) {
 }
 
 void Kaleidoscope::startClock() {
+    // The scene that starts the clock begins its rate at 50, every later one
+    // at 10; frameCount and timeSeconds are 0 for both.
+    fps = clockStarted ? 10.0f : 50.0f;
     if (clockStarted) return;
     clockStarted = true;
-    counterFrequency = timeSource.frequency();
-    counterStart = timeSource.counter();
-    frameCount = 0;
-    fps = 50;
-    timeSeconds = 0;
+    counterFrequency = options.time.frequency();
+    counterStart = options.time.counter();
 }
 
 void Kaleidoscope::tickClock() {
     int64_t milliseconds =
-        elapsedMilliseconds(counterStart, timeSource.counter(), counterFrequency);
+        elapsedMilliseconds(counterStart, options.time.counter(), counterFrequency);
     double t = static_cast<double>(milliseconds) * static_cast<double>(0.001f);
     timeSeconds = static_cast<float>(t);
     if (t - lastFpsTime < 1) {

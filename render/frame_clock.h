@@ -2,22 +2,23 @@
 #define GLIMMORA_RENDER_FRAME_CLOCK_H
 
 #include <cstdint>
+#include <functional>
 
 // Process-wide clock state, started by the first scene of a run.
 extern bool clockStarted;
 extern int64_t counterFrequency;
 extern int64_t counterStart;
 
-// Where the clock reads its counter and the scene its seed time. They default
-// to QueryPerformanceCounter/Frequency and time(); tests and the benchmark
-// swap in their own to get the same frames from the same seed and clock.
+// Where a scene's clock reads its counter and the scene its seed time. The
+// program's scenes read QueryPerformanceCounter/Frequency and time(); tests
+// and the benchmark give theirs a clock of their own, to get the same frames
+// from the same seed and clock.
 struct TimeSource {
-    int64_t (*counter)();
-    int64_t (*frequency)();
-    int64_t (*calendarSeconds)();
+    std::function<int64_t()> counter;
+    std::function<int64_t()> frequency;
+    std::function<int64_t()> calendarSeconds;
 };
-extern TimeSource timeSource;
-void useSystemTimeSource();
+TimeSource systemTimeSource();
 
 // Forgets the started clock, so the next scene starts it again.
 void resetFrameClock();

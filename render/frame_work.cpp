@@ -2,9 +2,6 @@
 
 #include <chrono>
 
-bool frameWorkCounting = false;
-double frameWorkSeconds = 0;
-
 namespace {
 
 long long nowNanoseconds() {
@@ -15,8 +12,10 @@ long long nowNanoseconds() {
 
 }  // namespace
 
-FrameWorkSpan::FrameWorkSpan() : startNanoseconds(frameWorkCounting ? nowNanoseconds() : 0) {}
+FrameWorkSpan::FrameWorkSpan(FrameWork* work_)
+    : work(work_ && work_->counting ? work_ : nullptr),
+      startNanoseconds(work ? nowNanoseconds() : 0) {}
 
 FrameWorkSpan::~FrameWorkSpan() {
-    if (frameWorkCounting) frameWorkSeconds += (nowNanoseconds() - startNanoseconds) * 1e-9;
+    if (work) work->seconds += (nowNanoseconds() - startNanoseconds) * 1e-9;
 }

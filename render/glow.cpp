@@ -1,19 +1,12 @@
-// The glow: the figure drawn small into a corner of the back buffer, copied
-// into a luminance texture, and added back over the frame as twelve ever more
-// zoomed and fainter screen-filling layers.
+#include "render/glow.h"
+
 #include <algorithm>
 
-#include "render/frame_path.h"
-#include "render/glow_layers.h"
+#include "render/glow_fast.h"
 #include "render/kaleidoscope.h"
 #include "render/overlay2d.h"
 
 namespace {
-
-// The part of the 128 x 128 texture that the last capture filled: all of it,
-// unless the window is smaller than the capture in either direction.
-float capturedS = 1;
-float capturedT = 1;
 
 void copyCapture(int captureWidth, int captureHeight) {
     if (captureWidth == glowCaptureSize && captureHeight == glowCaptureSize) {
@@ -28,13 +21,15 @@ void copyCapture(int captureWidth, int captureHeight) {
 
 }  // namespace
 
-void drawGlowLayerQuads(int layerCount, float insetStep) {
+void drawGlowLayerQuads(const GlowCapture& capture, int layerCount, float insetStep) {
+    const float filledS = capture.filledS;
+    const float filledT = capture.filledT;
     glBegin(GL_QUADS);
-    forEachGlowLayer(layerCount, insetStep, [](float s, float alpha) {
-        const float left = s * capturedS;
-        const float right = (1 - s) * capturedS;
-        const float top = (1 - s) * capturedT;
-        const float bottom = s * capturedT;
+    forEachGlowLayer(layerCount, insetStep, [filledS, filledT](float s, float alpha) {
+        const float left = s * filledS;
+        const float right = (1 - s) * filledS;
+        const float top = (1 - s) * filledT;
+        const float bottom = s * filledT;
         glColor4f(1, 1, 1, alpha);
         glTexCoord2f(left, top);
         glVertex2f(0, 0);
@@ -48,42 +43,42 @@ void drawGlowLayerQuads(int layerCount, float insetStep) {
     glEnd();
 }
 
-void Kaleidoscope::captureGlow(MirrorState* state) {
-    takeLitGlowMap();
+GlowCapture Kaleidoscope::captureGlow(MirrorState* state) {
+    GlowCapture capture;
     const int captureWidth = std::min(glowCaptureSize, width);
     const int captureHeight = std::min(glowCaptureSize, height);
-    if (captureWidth <= 0 || captureHeight <= 0) return;
+    if (captureWidth <= 0 || captureHeight <= 0) return capture;
 
     glViewport(0, 0, captureWidth, captureHeight);
     drawWedges(state, false);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
     copyCapture(captureWidth, captureHeight);
-    capturedS = static_cast<float>(captureWidth) / glowCaptureSize;
-    capturedT = static_cast<float>(captureHeight) / glowCaptureSize;
-    // Only a full capture stretches over the window as the lit runs assume.
-    if (framePath == FramePath::fast && captureFillsGlowTexture(width, height)) {
-        mapLitGlowTexels(glowTexture);
+    capture.filledS = static_cast<float>(captureWidth) / glowCaptureSize;
+    capture.filledT = static_cast<float>(captureHeight) / glowCaptureSize;
+    // Only a full capture stretches over the window as the fast layers assume.
+    if (options.path == FramePath::fast && fastGlow && captureFillsGlowTexture(width, height)) {
+        capture.image = readGlowImage(glowTexture);
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, width, height);
+    return capture;
 }
 
-void Kaleidoscope::drawGlowLayers(int layerCount, float insetStep) {
-    // A map serves the layers of its own frame only.
-    const bool mapped = takeLitGlowMap();
+void Kaleidoscope::drawGlowLayers(const GlowCapture& capture, int layerCount, float insetStep) {
+    const bool fromImage = fastGlow && !capture.image.empty();
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
-    if (mapped && fastGlowMethod == FastGlowMethod::summedImage) {
-        drawSummedGlowLayers(layerCount, insetStep, width, height);
-    } else if (mapped) {
-        drawLitGlowLayerRuns(layerCount, insetStep, width, height);
+    if (fromImage && glowMethod == FastGlowMethod::summedImage) {
+        fastGlow->drawSummed(capture.image, layerCount, insetStep, width, height);
+    } else if (fromImage) {
+        fastGlow->drawLitRuns(capture.image, layerCount, insetStep, width, height);
     } else {
         beginOverlay2D();
-        drawGlowLayerQuads(layerCount, insetStep);
+        drawGlowLayerQuads(capture, layerCount, insetStep);
         endOverlay2D();
     }
 

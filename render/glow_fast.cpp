@@ -1,28 +1,10 @@
-// The glow layers drawn only where they can add light. A layer adds alpha
-// times the luminance it samples, so nothing where every texel its filter
-// reaches is black, and most of a capture is black around the figure. Right
-// after the capture its 16 KB image is read back; each layer is then drawn as
-// runs of screen cells whose samples can reach a lit texel, with texture
-// coordinates from the layer's own map, so every pixel it draws gets what the
-// whole quad would give it, and the pixels it leaves would have got nothing.
-//
-//
-// Or the layers are summed by the program at full size with the driver's own
-// 8-bit arithmetic (GlowSum) and added in one pass. Summing them at a reduced
-// size was tried: each layer rounds its addition to 8 bits at every pixel,
-// and no smaller sum can repeat that rounding; single pixels came out up to
-// 5 levels apart (3 even with the six brightest layers drawn whole).
+#include "render/glow_fast.h"
+
 #include <algorithm>
 #include <cmath>
-
 #include <cstring>
 
-#include "render/frame_work.h"
-#include "render/glow_layers.h"
-#include "render/glow_sum.h"
-#include "render/opengl.h"
-
-FastGlowMethod fastGlowMethod = FastGlowMethod::litRuns;
+#include "render/glow.h"
 
 namespace {
 
@@ -36,26 +18,9 @@ const int wrapBorder = 2;
 const int paddedSide = glowCaptureSize + 2 * wrapBorder;
 const int tableSide = paddedSide + 1;
 
-unsigned char capturedImage[glowCaptureSize * glowCaptureSize];
-// litCount[y][x]: lit texels in the padded rectangle below row y and left of
-// column x (a summed-area table), so any rectangle is tested in four reads.
-int litCount[tableSide * tableSide];
-bool litMapped = false;
-GlowSum glowSum;
+const size_t imageBytes = static_cast<size_t>(glowCaptureSize) * glowCaptureSize;
 
 int wrapTexel(int index) { return (index % glowCaptureSize + glowCaptureSize) % glowCaptureSize; }
-
-void countLitTexels() {
-    for (int y = 0; y < paddedSide; ++y) {
-        const int row = wrapTexel(y - wrapBorder) * glowCaptureSize;
-        for (int x = 0; x < paddedSide; ++x) {
-            const int lit = capturedImage[row + wrapTexel(x - wrapBorder)] != 0;
-            litCount[(y + 1) * tableSide + x + 1] = lit + litCount[y * tableSide + x + 1] +
-                                                    litCount[(y + 1) * tableSide + x] -
-                                                    litCount[y * tableSide + x];
-        }
-    }
-}
 
 // The texels, inclusive, that linear filtering can read for coordinates from
 // low to high (0..1 over the texture), one more each side for rounding.
@@ -70,7 +35,7 @@ TexelRange texelsReached(float low, float high) {
     return {std::max(first, -wrapBorder), std::min(last, glowCaptureSize - 1 + wrapBorder)};
 }
 
-bool anyLit(TexelRange columns, TexelRange rows) {
+bool anyLit(const int* litCount, TexelRange columns, TexelRange rows) {
     if (columns.first > columns.last || rows.first > rows.last) return false;
     const int x0 = columns.first + wrapBorder, x1 = columns.last + wrapBorder + 1;
     const int y0 = rows.first + wrapBorder, y1 = rows.last + wrapBorder + 1;
@@ -104,12 +69,12 @@ void emitRun(const LayerMap& map, int left, int right, int bottom, int top) {
 
 // Emits one layer's quads over one row of cells, joining neighbouring lit
 // cells into one run so that no pixel is drawn twice.
-void emitLitRuns(const LayerMap& map, int bottom, int top) {
+void emitLitRuns(const int* litCount, const LayerMap& map, int bottom, int top) {
     const TexelRange rows = texelsReached(map.t(bottom), map.t(top));
     int runStart = -1;
     for (int left = 0; left < map.width; left += cellPixels) {
         const int right = std::min(left + cellPixels, map.width);
-        const bool lit = anyLit(texelsReached(map.s(left), map.s(right)), rows);
+        const bool lit = anyLit(litCount, texelsReached(map.s(left), map.s(right)), rows);
         if (lit && runStart < 0) runStart = left;
         if (!lit && runStart >= 0) {
             emitRun(map, runStart, left, bottom, top);
@@ -138,37 +103,6 @@ void endWindowPixels() {
 
 }  // namespace
 
-void mapLitGlowTexels(GLuint texture) {
-    GLint packAlignment = 4;
-    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, capturedImage);
-    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
-    litMapped = true;
-}
-
-bool takeLitGlowMap() {
-    const bool mapped = litMapped;
-    litMapped = false;
-    return mapped;
-}
-
-void drawLitGlowLayerRuns(int layerCount, float insetStep, int width, int height) {
-    countLitTexels();
-    beginWindowPixels(width, height);
-    glBegin(GL_QUADS);
-    forEachGlowLayer(layerCount, insetStep, [width, height](float s, float alpha) {
-        const LayerMap map{s, 1 - s, width, height};
-        glColor4f(1, 1, 1, alpha);
-        for (int bottom = 0; bottom < height; bottom += cellPixels) {
-            emitLitRuns(map, bottom, std::min(bottom + cellPixels, height));
-        }
-    });
-    glEnd();
-    endWindowPixels();
-}
-
 FastGlowMethod fastGlowMethodFor(const char* renderer) {
     if (!renderer) return FastGlowMethod::litRuns;
     for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "GDI Generic"}) {
@@ -177,11 +111,62 @@ FastGlowMethod fastGlowMethodFor(const char* renderer) {
     return FastGlowMethod::litRuns;
 }
 
-void drawSummedGlowLayers(int layerCount, float insetStep, int width, int height) {
+FastGlowMethod chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested) {
+    if (requested) return *requested;
+    return fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+std::vector<unsigned char> readGlowImage(GLuint texture) {
+    std::vector<unsigned char> image(imageBytes);
+    GLint packAlignment = 4;
+    glGetIntegerv(GL_PACK_ALIGNMENT, &packAlignment);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE, GL_UNSIGNED_BYTE, image.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, packAlignment);
+    return image;
+}
+
+FastGlowLayers::FastGlowLayers(FrameWork* work_)
+    : work(work_), litCount(static_cast<size_t>(tableSide) * tableSide, 0) {}
+
+void FastGlowLayers::countLitTexels(const unsigned char* image) {
+    for (int y = 0; y < paddedSide; ++y) {
+        const int row = wrapTexel(y - wrapBorder) * glowCaptureSize;
+        for (int x = 0; x < paddedSide; ++x) {
+            const int lit = image[row + wrapTexel(x - wrapBorder)] != 0;
+            litCount[(y + 1) * tableSide + x + 1] = lit + litCount[y * tableSide + x + 1] +
+                                                    litCount[(y + 1) * tableSide + x] -
+                                                    litCount[y * tableSide + x];
+        }
+    }
+}
+
+void FastGlowLayers::drawLitRuns(const std::vector<unsigned char>& image, int layerCount,
+                                 float insetStep, int width, int height) {
+    if (image.size() != imageBytes) return;
+    countLitTexels(image.data());
+    const int* table = litCount.data();
+    beginWindowPixels(width, height);
+    glBegin(GL_QUADS);
+    forEachGlowLayer(layerCount, insetStep, [table, width, height](float s, float alpha) {
+        const LayerMap map{s, 1 - s, width, height};
+        glColor4f(1, 1, 1, alpha);
+        for (int bottom = 0; bottom < height; bottom += cellPixels) {
+            emitLitRuns(table, map, bottom, std::min(bottom + cellPixels, height));
+        }
+    });
+    glEnd();
+    endWindowPixels();
+}
+
+void FastGlowLayers::drawSummed(const std::vector<unsigned char>& image, int layerCount,
+                                float insetStep, int width, int height) {
+    if (image.size() != imageBytes) return;
     glFlush();
     {
-        FrameWorkSpan span;
-        glowSum.compute(capturedImage, width, height, layerCount, insetStep);
+        FrameWorkSpan span(work);
+        glowSum.compute(image.data(), width, height, layerCount, insetStep);
     }
     GLint unpackAlignment = 4;
     glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);

@@ -1,6 +1,6 @@
 #include "render/glow_sum.h"
 
-#include "render/glow_layers.h"
+#include "render/glow.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,7 @@
 #include "pattern/random.h"
 #include "pattern/tile_field.h"
 #include "render/frame_clock.h"
-#include "render/frame_work.h"
-#include "render/glow_layers.h"
+#include "render/glow_fast.h"
 #include "render/tile_batch.h"
 
 bool glowSupported = false;
@@ -23,21 +22,23 @@ bool driverOffersGlow() {
 }
 
 // Only 256 seeds ever occur: the calendar second modulo 256.
-void seedFromCalendar() {
-    int64_t seconds = timeSource.calendarSeconds();
+void seedFromCalendar(const TimeSource& time) {
+    int64_t seconds = time.calendarSeconds();
     seedRandom(static_cast<unsigned int>(static_cast<int>(seconds % 256)));
     nextRandom();
 }
 
 }  // namespace
 
-Kaleidoscope::Kaleidoscope(int width_, int height_) : tileField(nullptr) {
-    seedFromCalendar();
+Kaleidoscope::Kaleidoscope(int width_, int height_, const SceneOptions& options_)
+    : tileField(nullptr), options(options_) {
+    work.counting = options.countWork;
+    seedFromCalendar(options.time);
 
     width = width_;
     height = height_;
     targetFps = 30;
-    frameDelayMs = 41;
+    frameDelayMs = initialFrameDelayMs;
     mirrorsOff = false;
     glowOff = false;
     nbrReflections = 10;
@@ -47,16 +48,17 @@ Kaleidoscope::Kaleidoscope(int width_, int height_) : tileField(nullptr) {
     applyProjection(width, height);
 
     drawMirrored = true;
-    fps = 10;
     frameCount = 0;
     lastFpsTime = 0;
     timeSeconds = 0;
-    startClock();
+    startClock();  // sets fps
 
     tileField = new (std::nothrow) TileField(this);
     if (tileField) tileField->setup();
-    // Without it the wedges are drawn tile by tile.
-    tileBatch = new (std::nothrow) TileBatch();
+    // Without these the wedges are drawn tile by tile and the glow layers
+    // whole.
+    tileBatch = new (std::nothrow) TileBatch(&work);
+    fastGlow = new (std::nothrow) FastGlowLayers(&work);
 
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
@@ -66,6 +68,7 @@ Kaleidoscope::Kaleidoscope(int width_, int height_) : tileField(nullptr) {
 }
 
 Kaleidoscope::~Kaleidoscope() {
+    delete fastGlow;
     delete tileBatch;
     delete tileField;
 }
@@ -73,7 +76,7 @@ Kaleidoscope::~Kaleidoscope() {
 void Kaleidoscope::setUpGlow() {
     glowSupported = driverOffersGlow();
     if (!glowSupported) return;
-    fastGlowMethod = fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    glowMethod = chooseFastGlowMethod(options.glowMethod);
     // GL copies the zero image in; nothing of ours needs to stay allocated.
     static const unsigned char zeroImage[glowCaptureSize * glowCaptureSize * 4] = {};
     glGenTextures(1, &glowTexture);
@@ -120,15 +123,16 @@ void Kaleidoscope::render(unsigned int flags) {
     }
 
     const bool glowRuns = glowSupported && !glowOff;
-    if (glowRuns) captureGlow(ms);
+    GlowCapture capture;
+    if (glowRuns) capture = captureGlow(ms);
     drawWedges(ms, true);
-    if (glowRuns) drawGlowLayers(glowLayerCount, glowInsetStep);
+    if (glowRuns) drawGlowLayers(capture, glowLayerCount, glowInsetStep);
     tileBatchCurrent = false;
     glFlush();
 }
 
 void Kaleidoscope::update() {
-    FrameWorkSpan span;
+    FrameWorkSpan span(&work);
     tickClock();
     if (tileField) tileField->update();
 }

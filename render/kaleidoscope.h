@@ -1,15 +1,23 @@
 #ifndef GLIMMORA_RENDER_KALEIDOSCOPE_H
 #define GLIMMORA_RENDER_KALEIDOSCOPE_H
 
+#include "render/frame_work.h"
+#include "render/glow.h"
 #include "render/mirror_state.h"
 #include "render/opengl.h"
+#include "render/scene_options.h"
 
 struct TileField;
 class TileBatch;
+class FastGlowLayers;
 class PixelCentreTest;
 
 // Bit of render's flags that asks for the reflected halves of the wedges.
 const unsigned int renderMirroredFlag = 0x10000;
+
+// The sleep after each frame of a new scene, in milliseconds; also the pace
+// of a window that has no scene.
+const int initialFrameDelayMs = 41;
 
 // The scene: one per GL window. Owns the mirror state, the tile field and the
 // frame-rate state, holds the user's settings and draws one frame per render.
@@ -31,8 +39,16 @@ struct Kaleidoscope {
     float wedgeAngle;
     float nbrReflections;
 
+    // What the scene was made with. Tests may switch the path between frames.
+    SceneOptions options;
+    // How the fast path adds the glow: the options' method, or the one chosen
+    // for the driver when the glow was set up.
+    FastGlowMethod glowMethod = FastGlowMethod::litRuns;
+    // The time of the scene's own work, added up while options.countWork.
+    FrameWork work;
+
     // Needs a current GL context.
-    Kaleidoscope(int width, int height);
+    explicit Kaleidoscope(int width, int height, const SceneOptions& options = SceneOptions());
     ~Kaleidoscope();
     Kaleidoscope(const Kaleidoscope&) = delete;
     Kaleidoscope& operator=(const Kaleidoscope&) = delete;
@@ -48,9 +64,9 @@ struct Kaleidoscope {
     void updateMirrorState(MirrorState* state, float angle);
     void drawWedges(MirrorState* state, bool withLogo);
 
-    // Glow pass.
-    void captureGlow(MirrorState* state);
-    void drawGlowLayers(int layerCount, float insetStep);
+    // Glow pass: the capture returns what its frame's layers take.
+    GlowCapture captureGlow(MirrorState* state);
+    void drawGlowLayers(const GlowCapture& capture, int layerCount, float insetStep);
 
     // Frame clock.
     void startClock();
@@ -67,6 +83,9 @@ private:
     // them afresh).
     TileBatch* tileBatch = nullptr;
     bool tileBatchCurrent = false;
+    // The fast glow layers' working memory; without it the layers are drawn
+    // whole.
+    FastGlowLayers* fastGlow = nullptr;
     bool batchedWedges() const;
     void prepareTileBatch(const MirrorState& state);
     void drawWedgeCopy(bool partial, const PixelCentreTest& copy);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "pattern/tile_field.h"
-#include "render/frame_path.h"
 #include "render/kaleidoscope.h"
 #include "render/pixel_centres.h"
 #include "render/tile_batch.h"
@@ -79,7 +78,7 @@ void Kaleidoscope::updateMirrorState(MirrorState* state, float angle) {
 }
 
 bool Kaleidoscope::batchedWedges() const {
-    return framePath == FramePath::fast && tileBatch && tileField;
+    return options.path == FramePath::fast && tileBatch && tileField;
 }
 
 void Kaleidoscope::prepareTileBatch(const MirrorState& state) {

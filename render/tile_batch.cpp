@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "render/frame_work.h"
+#include "pattern/tile_looks.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ const double outsideMargin = 1e-3;
 
 }  // namespace
 
-TileBatch::TileBatch() {
+TileBatch::TileBatch(FrameWork* work_) : work(work_) {
     for (int corner = 0; corner < cornerCount; ++corner) {
         squareCorners[corner * 3] = cornerX[corner % cornersPerQuad];
         squareCorners[corner * 3 + 1] = cornerY[corner % cornersPerQuad];
@@ -32,12 +32,12 @@ TileBatch::TileBatch() {
 }
 
 void TileBatch::build(const TileField& field) {
-    FrameWorkSpan span;
+    FrameWorkSpan span(work);
     tiles = field.tiles ? tileCount : 0;
     for (int t = 0; t < tiles; ++t) {
         const Tile& tile = field.tiles[t];
         Placement& place = placements[t];
-        place = Placement{tile.position.x, tile.position.y, field.tileDepth(tile), tile.turn,
+        place = Placement{tile.position.x, tile.position.y, tileDepth(field, tile), tile.turn,
                           tile.scale};
         const Colour4 colour = tileColour(tile);
         const double radians = -tile.turn * pi / 180.0;
@@ -105,7 +105,7 @@ int TileBatch::selectInto(const double plane0[4], const double plane1[4], unsign
 }
 
 void TileBatch::selectTiles(const MirrorState& state) {
-    FrameWorkSpan span;
+    FrameWorkSpan span(work);
     baseCount = selectInto(state.plane0, state.plane1, baseTiles, basePieces);
     partialCount = state.isPartial ? selectInto(state.partialPlane0, state.partialPlane1,
                                                 partialTiles, partialPieces)

@@ -2,6 +2,7 @@
 #define GLIMMORA_RENDER_TILE_BATCH_H
 
 #include "pattern/tile_field.h"
+#include "render/frame_work.h"
 #include "render/mirror_state.h"
 #include "render/opengl.h"
 #include "render/pixel_centres.h"
@@ -14,7 +15,8 @@
 // Fixed-size arrays: building and drawing allocate nothing.
 class TileBatch {
 public:
-    TileBatch();
+    // The time spent building and choosing tiles counts as the given work.
+    explicit TileBatch(FrameWork* work = nullptr);
 
     // The field's tiles as they stand now. No tiles, nothing to draw.
     void build(const TileField& field);
@@ -69,6 +71,7 @@ private:
                    Piece* pieces) const;
     Piece pieceOf(int tile, const double plane0[4], const double plane1[4]) const;
 
+    FrameWork* work;
     int tiles = 0;
     Placement placements[tileCount] = {};
     // Where the corners land in the field's coordinates, for choosing tiles.

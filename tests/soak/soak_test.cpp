@@ -117,7 +117,7 @@ class Soak : public ::testing::Test {
 protected:
     AppInstance application{nullptr, "OpenGL"};
     GlWindow record{};
-    ManualClockScope clock{7};
+    ManualClock clock{7};
     fs::path directory;
     fs::path previousDirectory;
     int passes = 0;
@@ -156,8 +156,10 @@ protected:
     void openPass() {
         record.fullscreen = fullscreenMode;
         ASSERT_EQ(createGlWindow(record), 1) << "pass " << passes;
+        SceneOptions options;
+        options.time = clock.source();
         record.scene =
-            new Kaleidoscope(requestedClientWidth(record), requestedClientHeight(record));
+            new Kaleidoscope(requestedClientWidth(record), requestedClientHeight(record), options);
         overlayFont = new BitmapFont("Comic Sans MS", 12, FW_NORMAL);
         ++passes;
     }
@@ -271,7 +273,7 @@ TEST_F(Soak, TenHoursOfFramesTogglesAndKeysStayFlatFiniteAndInRange) {
             if (HasFatalFailure()) return;
         }
         seconds += frame % stallEvery == 0 ? stallSeconds : frameSeconds;
-        ManualClock::setSeconds(seconds);
+        clock.setSeconds(seconds);
         drawFrameWithoutSleep();
         checkState(frame);
         if (HasFatalFailure()) return;

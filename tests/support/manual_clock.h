@@ -3,28 +3,26 @@
 
 #include <cstdint>
 
-// A counter and calendar the test sets by hand, installed as the scene's time
-// source; the frame clock starts afresh with the next scene.
+#include "render/frame_clock.h"
+
+// A counter and calendar the test sets by hand, given to a scene as its time
+// source. Making one and its end both forget any started frame clock, so the
+// next scene starts it afresh.
 struct ManualClock {
-    static int64_t counter;
-    static int64_t frequency;
-    static int64_t calendarSeconds;
+    int64_t counter = 0;
+    int64_t frequency;
+    int64_t calendarSeconds;
 
-    // Installs the manual source with a 1 kHz counter at 0 and calendar second
-    // `seedSeconds`, and forgets any started clock.
-    static void install(int64_t seedSeconds = 0, int64_t counterFrequency = 1000);
-    // Puts the system clock back.
-    static void uninstall();
-    static void setSeconds(double seconds);
-};
+    // A counter at 0 ticking at counterFrequency, and calendar second
+    // seedSeconds.
+    explicit ManualClock(int64_t seedSeconds = 0, int64_t counterFrequency = 1000);
+    ~ManualClock();
+    ManualClock(const ManualClock&) = delete;
+    ManualClock& operator=(const ManualClock&) = delete;
 
-// Installs the manual clock for the scope of a test.
-class ManualClockScope {
-public:
-    explicit ManualClockScope(int64_t seedSeconds = 0, int64_t counterFrequency = 1000) {
-        ManualClock::install(seedSeconds, counterFrequency);
-    }
-    ~ManualClockScope() { ManualClock::uninstall(); }
+    // Reads this clock; for scenes that end before it does.
+    TimeSource source();
+    void setSeconds(double seconds);
 };
 
 #endif

@@ -17,15 +17,18 @@ inline void setView(Kaleidoscope& scene, float reflections, bool mirrors, bool g
 }
 
 // A real scene in a headless GL context, on a manual clock with a fixed seed,
-// so the same frames come out every run.
+// so the same frames come out every run. The scene takes the given options
+// with the fixture's clock as its time source.
 struct SceneFixture {
-    ManualClockScope clock;
+    ManualClock clock;
     HeadlessGl gl;
     std::unique_ptr<Kaleidoscope> scene;
 
-    SceneFixture(int width, int height, int64_t seedSeconds = 7)
+    SceneFixture(int width, int height, SceneOptions options = SceneOptions(),
+                 int64_t seedSeconds = 7)
         : clock(seedSeconds), gl(width, height) {
-        if (gl.ok()) scene.reset(new Kaleidoscope(width, height));
+        options.time = clock.source();
+        if (gl.ok()) scene.reset(new Kaleidoscope(width, height, options));
     }
 
     // The mirror state of the given reflection count at its wedge angle.
@@ -38,7 +41,7 @@ struct SceneFixture {
 
     // Renders the frame at the given time, as the frame driver would.
     void renderAt(double seconds, unsigned int flags = renderMirroredFlag) {
-        ManualClock::setSeconds(seconds);
+        clock.setSeconds(seconds);
         scene->render(flags);
     }
 };

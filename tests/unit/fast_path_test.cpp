@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "pattern/tile_field.h"
-#include "render/frame_path.h"
-#include "render/glow_layers.h"
+#include "render/glow.h"
+#include "render/glow_fast.h"
 #include "render/overlay2d.h"
 #include "render/tile_batch.h"
 #include "support/gl_state.h"
@@ -20,26 +20,13 @@ namespace {
 
 using Image = std::vector<unsigned char>;
 
-class FramePathScope {
-public:
-    explicit FramePathScope(FramePath path) : saved(framePath) { framePath = path; }
-    ~FramePathScope() { framePath = saved; }
-
-private:
-    FramePath saved;
-};
-
-// A scene chooses the method when it is made: set this after making it.
-class GlowMethodScope {
-public:
-    explicit GlowMethodScope(FastGlowMethod method) : saved(fastGlowMethod) {
-        fastGlowMethod = method;
-    }
-    ~GlowMethodScope() { fastGlowMethod = saved; }
-
-private:
-    FastGlowMethod saved;
-};
+SceneOptions optionsFor(FramePath path,
+                        std::optional<FastGlowMethod> method = std::optional<FastGlowMethod>()) {
+    SceneOptions options;
+    options.path = path;
+    options.glowMethod = method;
+    return options;
+}
 
 const char* methodName(FastGlowMethod method) {
     return method == FastGlowMethod::litRuns ? "lit runs" : "summed image";
@@ -57,10 +44,8 @@ struct Settings {
 // during and after the first rebirths of the tile columns.
 std::vector<Image> renderOn(FramePath path, const Settings& settings,
                             FastGlowMethod method = FastGlowMethod::litRuns) {
-    FramePathScope scope(path);
-    SceneFixture fixture(settings.width, settings.height);
+    SceneFixture fixture(settings.width, settings.height, optionsFor(path, method));
     if (!fixture.gl.ok()) return {};
-    GlowMethodScope glowMethod(method);
     setView(*fixture.scene, settings.reflections, settings.mirrors, settings.glow);
     std::vector<Image> frames;
     for (double seconds : {0.5, 2.25, 21.7}) {
@@ -174,14 +159,10 @@ TEST_F(FastWedges, FeedGlTheSameClippedPolygonsAsTileByTile) {
         MirrorState state = fixture.mirrorStateFor(c.reflections);
         scene().drawMirrored = c.mirrors;
         std::vector<GLfloat> literal, fast;
-        {
-            FramePathScope scope(FramePath::literal);
-            literal = feedbackWedges(scene(), &state);
-        }
-        {
-            FramePathScope scope(FramePath::fast);
-            fast = feedbackWedges(scene(), &state);
-        }
+        scene().options.path = FramePath::literal;
+        literal = feedbackWedges(scene(), &state);
+        scene().options.path = FramePath::fast;
+        fast = feedbackWedges(scene(), &state);
         ASSERT_FALSE(literal.empty()) << c.reflections;
         EXPECT_EQ(fast, literal) << c.reflections << (c.mirrors ? " mirrored" : " unmirrored");
     }
@@ -229,23 +210,23 @@ TEST_F(FastWedges, FieldWithoutTilesDrawsNothing) {
 // Large enough for the capture to fill its texture.
 class FastGlow : public ::testing::Test {
 protected:
-    FramePathScope path{FramePath::fast};
-    SceneFixture fixture{1920, 1080};
+    SceneFixture fixture{1920, 1080, optionsFor(FramePath::fast)};
     Kaleidoscope& scene() { return *fixture.scene; }
 };
 
 TEST_F(FastGlow, EachMethodLeavesTheStateTheOverlayExpects) {
     ASSERT_TRUE(fixture.gl.ok());
     for (FastGlowMethod method : {FastGlowMethod::litRuns, FastGlowMethod::summedImage}) {
-        GlowMethodScope scope(method);
+        scene().glowMethod = method;
         fixture.renderAt(4.0);
-        scene().captureGlow(scene().ms);
+        const GlowCapture capture = scene().captureGlow(scene().ms);
+        ASSERT_FALSE(capture.image.empty()) << "the fast path reads a full capture back";
         glDisable(GL_DEPTH_TEST);
         glEnable(GL_BLEND);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         const MatrixPair before = MatrixPair::current();
 
-        scene().drawGlowLayers(12, 0.02f);
+        scene().drawGlowLayers(capture, 12, 0.02f);
 
         SCOPED_TRACE(methodName(method));
         expectGlowEndState(before);
@@ -269,8 +250,16 @@ TEST_F(FastGlow, EachMethodLeavesTheStateTheOverlayExpects) {
 
 TEST_F(FastGlow, SceneSumsTheLayersOnASoftwareRasteriser) {
     ASSERT_TRUE(fixture.gl.ok());
-    EXPECT_EQ(fastGlowMethod,
+    EXPECT_EQ(scene().glowMethod,
               fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+}
+
+TEST(FastGlowMethodChoice, ARequestedMethodHoldsWhateverTheDriver) {
+    for (FastGlowMethod method : {FastGlowMethod::litRuns, FastGlowMethod::summedImage}) {
+        SceneFixture fixture(160, 120, optionsFor(FramePath::fast, method));
+        ASSERT_TRUE(fixture.gl.ok());
+        EXPECT_EQ(fixture.scene->glowMethod, method) << methodName(method);
+    }
 }
 
 struct RendererCase {
@@ -322,15 +311,15 @@ TEST_F(FastGlow, CaptureComesBeforeTheWedgesAndTheLayersAfter) {
     EXPECT_NE(glowImage(), marker);
 }
 
-TEST_F(FastGlow, LayersWithoutAFreshCaptureAreDrawnOneByOne) {
+TEST_F(FastGlow, LayersOfACaptureWithoutItsImageAreDrawnOneByOne) {
     ASSERT_TRUE(fixture.gl.ok());
     fixture.renderAt(4.0);
-    // The frame's map was used up by its own layers: these are drawn whole,
-    // twelve quads (Mesa feeds each back as two triangles).
+    // A capture that was not read back: the layers are drawn whole, twelve
+    // quads (Mesa feeds each back as two triangles).
     std::vector<GLfloat> buffer(1 << 16);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    scene().drawGlowLayers(12, 0.02f);
+    scene().drawGlowLayers(GlowCapture{}, 12, 0.02f);
     const GLint used = glRenderMode(GL_RENDER);
     int polygons = 0;
     for (GLint i = 0; i < used; i += 2 + 2 * static_cast<GLint>(buffer[i + 1])) ++polygons;
@@ -376,17 +365,17 @@ Image layersOn(HeadlessGl& gl, LayerDrawing drawing, float grey = 0) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
     if (drawing != LayerDrawing::whole) {
-        mapLitGlowTexels(glowTexture);
-        EXPECT_TRUE(takeLitGlowMap());
+        const std::vector<unsigned char> image = readGlowImage(glowTexture);
+        FastGlowLayers layers;
         if (drawing == LayerDrawing::litRuns) {
-            drawLitGlowLayerRuns(12, 0.02f, gl.width(), gl.height());
+            layers.drawLitRuns(image, 12, 0.02f, gl.width(), gl.height());
         } else {
-            drawSummedGlowLayers(12, 0.02f, gl.width(), gl.height());
+            layers.drawSummed(image, 12, 0.02f, gl.width(), gl.height());
         }
     } else {
         glBindTexture(GL_TEXTURE_2D, glowTexture);
         beginOverlay2D();
-        drawGlowLayerQuads(12, 0.02f);
+        drawGlowLayerQuads(GlowCapture{}, 12, 0.02f);
         endOverlay2D();
     }
     glDisable(GL_BLEND);
@@ -399,13 +388,13 @@ Image layersOn(HeadlessGl& gl, LayerDrawing drawing, float grey = 0) {
 
 TEST_F(FastGlow, LitRunsCoverLessThanWholeLayers) {
     ASSERT_TRUE(fixture.gl.ok());
-    GlowMethodScope method(FastGlowMethod::litRuns);
+    scene().glowMethod = FastGlowMethod::litRuns;
     fixture.renderAt(4.0);
-    scene().captureGlow(scene().ms);
+    const GlowCapture capture = scene().captureGlow(scene().ms);
     std::vector<GLfloat> buffer(1 << 20);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    scene().drawGlowLayers(12, 0.02f);
+    scene().drawGlowLayers(capture, 12, 0.02f);
     const GLint used = glRenderMode(GL_RENDER);
     ASSERT_GT(used, 0);
     const double area = fedBackArea(buffer, used);
@@ -449,7 +438,6 @@ PixelComparison comparePixels(const Image& first, const Image& second) {
 // every pixel what the whole layers give it, and nothing where those give
 // nothing.
 TEST_P(MappedGlowImages, GiveThePixelsOfWholeLayers) {
-    FramePathScope path{FramePath::fast};
     SceneFixture fixture(1000, 700);
     ASSERT_TRUE(fixture.gl.ok());
     fixture.renderAt(1.0);  // a full capture, so the layers sample all of it
@@ -486,7 +474,6 @@ INSTANTIATE_TEST_SUITE_P(
 // layers to saturate it: the sum repeats the driver's filtering and rounding
 // at all but a few pixels, and those by one level.
 TEST(SummedGlow, RepeatsTheLayersOnABusyCaptureAndABrightFrame) {
-    FramePathScope path{FramePath::fast};
     SceneFixture fixture(1000, 700);
     ASSERT_TRUE(fixture.gl.ok());
     fixture.renderAt(1.0);
@@ -513,11 +500,12 @@ TEST_F(FastGlow, BlackCaptureDrawsNoRuns) {
     ASSERT_TRUE(fixture.gl.ok());
     fixture.renderAt(4.0);
     loadGlowImage(std::vector<unsigned char>(128 * 128, 0));
-    mapLitGlowTexels(glowTexture);
+    const std::vector<unsigned char> image = readGlowImage(glowTexture);
+    ASSERT_EQ(image.size(), 128u * 128u);
+    FastGlowLayers layers;
     std::vector<GLfloat> buffer(1 << 16);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    drawLitGlowLayerRuns(12, 0.02f, 1920, 1080);
+    layers.drawLitRuns(image, 12, 0.02f, 1920, 1080);
     EXPECT_EQ(glRenderMode(GL_RENDER), 0);
-    takeLitGlowMap();
 }

@@ -17,6 +17,12 @@ struct ElapsedCase {
 
 const int64_t int64Max = INT64_MAX;
 
+SceneOptions readingClock(ManualClock& clock) {
+    SceneOptions options;
+    options.time = clock.source();
+    return options;
+}
+
 }  // namespace
 
 TEST(ElapsedMilliseconds, TruncatesWithoutOverflowOrDivisionByZero) {
@@ -45,7 +51,7 @@ protected:
     SceneFixture fixture{32, 32};
     Kaleidoscope& scene() { return *fixture.scene; }
     void tickAt(double seconds) {
-        ManualClock::setSeconds(seconds);
+        fixture.clock.setSeconds(seconds);
         scene().tickClock();
     }
 };
@@ -107,8 +113,8 @@ TEST_F(FrameClockTest, DelayChangeFollowsThePreviousRateAndStaysInRange) {
 
 TEST_F(FrameClockTest, LaterSceneSharesTheClockAndMeasuresAtOnce) {
     ASSERT_TRUE(fixture.gl.ok());
-    ManualClock::setSeconds(5.0);
-    Kaleidoscope later(32, 32);
+    fixture.clock.setSeconds(5.0);
+    Kaleidoscope later(32, 32, readingClock(fixture.clock));
     EXPECT_FLOAT_EQ(later.fps, 10);
     EXPECT_FLOAT_EQ(later.timeSeconds, 0);
     EXPECT_EQ(counterStart, 0);
@@ -120,16 +126,16 @@ TEST_F(FrameClockTest, LaterSceneSharesTheClockAndMeasuresAtOnce) {
 
     // 25 frames, measured 1.2 s after the last measurement: 20.8 per second.
     for (int i = 1; i <= 25; ++i) {
-        ManualClock::setSeconds(5.0 + i * 0.035);
+        fixture.clock.setSeconds(5.0 + i * 0.035);
         later.tickClock();
     }
-    ManualClock::setSeconds(6.2);
+    fixture.clock.setSeconds(6.2);
     later.tickClock();  // previous rate 0: the delay stays
     EXPECT_EQ(later.frameDelayMs, 8);
     EXPECT_NEAR(later.fps, 25 / 1.2, 1e-3);
 
     later.frameDelayMs = 100;
-    ManualClock::setSeconds(7.3);
+    fixture.clock.setSeconds(7.3);
     later.tickClock();  // from the third measurement on, as in the first scene
     EXPECT_EQ(later.frameDelayMs, 100 + (33 - 1000 / 20) / 2);
 }
@@ -137,9 +143,9 @@ TEST_F(FrameClockTest, LaterSceneSharesTheClockAndMeasuresAtOnce) {
 TEST_F(FrameClockTest, StandingCounterKeepsTimeAtZeroWithoutDividingByZero) {
     ASSERT_TRUE(fixture.gl.ok());
     resetFrameClock();
-    ManualClock::frequency = 0;
-    Kaleidoscope frozen(32, 32);
-    ManualClock::setSeconds(100);
+    fixture.clock.frequency = 0;
+    Kaleidoscope frozen(32, 32, readingClock(fixture.clock));
+    fixture.clock.setSeconds(100);
     for (int i = 0; i < 5; ++i) frozen.tickClock();
     EXPECT_FLOAT_EQ(frozen.timeSeconds, 0);
     EXPECT_EQ(frozen.frameCount, 5);
@@ -151,12 +157,12 @@ TEST_F(FrameClockTest, StandingCounterKeepsTimeAtZeroWithoutDividingByZero) {
 // whole milliseconds, and every measurement stays finite and in range.
 TEST(FrameClockUptime, TicksAcrossTheCounterWrapAndTheProductHorizon) {
     const int64_t frequency = 3000000000LL;
-    ManualClockScope clock(7, frequency);
+    ManualClock clock(7, frequency);
     HeadlessGl gl(16, 16);
     ASSERT_TRUE(gl.ok());
     const int64_t start = int64Max - frequency;  // one second before the wrap
-    ManualClock::counter = start;
-    Kaleidoscope scene(16, 16);
+    clock.counter = start;
+    Kaleidoscope scene(16, 16, readingClock(clock));
     ASSERT_EQ(counterStart, start);
 
     const double horizon = 9223372036854775807.0 / (1000.0 * frequency);  // seconds
@@ -166,7 +172,7 @@ TEST(FrameClockUptime, TicksAcrossTheCounterWrapAndTheProductHorizon) {
     for (double seconds : readings) {
         SCOPED_TRACE(seconds);
         // Unsigned arithmetic: the counter wraps like the hardware's.
-        ManualClock::counter =
+        clock.counter =
             static_cast<int64_t>(static_cast<uint64_t>(start) +
                                  static_cast<uint64_t>(std::llround(seconds * frequency)));
         scene.tickClock();

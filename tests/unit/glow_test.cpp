@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "render/frame_path.h"
 #include "support/gl_state.h"
 #include "support/scene_fixture.h"
 
@@ -18,11 +17,12 @@ struct LayerVertex {
 // The layer quads as GL receives them: window position, colour alpha and
 // texture coordinates, through feedback mode. Mesa may feed a quad back as
 // two triangles; either way the corners of one layer come out together.
-std::vector<std::vector<LayerVertex>> feedbackLayers(Kaleidoscope& scene) {
+std::vector<std::vector<LayerVertex>> feedbackLayers(Kaleidoscope& scene,
+                                                     const GlowCapture& capture) {
     std::vector<GLfloat> buffer(1 << 16);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D_COLOR_TEXTURE, buffer.data());
     glRenderMode(GL_FEEDBACK);
-    scene.drawGlowLayers(12, 0.02f);
+    scene.drawGlowLayers(capture, 12, 0.02f);
     const GLint used = glRenderMode(GL_RENDER);
     std::vector<std::vector<LayerVertex>> polygons;
     for (GLint i = 0; i < used;) {
@@ -55,15 +55,20 @@ TEST(Glow, MesaOffersTheExtensionsTheGlowNeeds) {
     EXPECT_NE(glowTexture, 0u);
 }
 
+SceneOptions literalPath() {
+    SceneOptions options;
+    options.path = FramePath::literal;
+    return options;
+}
+
 TEST(Glow, LayersZoomInAndFadeOut) {
-    SceneFixture fixture(640, 480);
+    SceneFixture fixture(640, 480, literalPath());
     ASSERT_TRUE(fixture.gl.ok());
     // The twelve layers as drawn one by one, after a capture of this window.
-    const FramePath previousPath = framePath;
-    framePath = FramePath::literal;
     fixture.renderAt(1.0);
-    auto layers = feedbackLayers(*fixture.scene);
-    framePath = previousPath;
+    const GlowCapture capture = fixture.scene->captureGlow(fixture.scene->ms);
+    EXPECT_TRUE(capture.image.empty()) << "the literal path reads nothing back";
+    auto layers = feedbackLayers(*fixture.scene, capture);
     ASSERT_EQ(layers.size(), 12u);
     for (size_t k = 0; k < layers.size(); ++k) {
         ASSERT_GE(layers[k].size(), 4u);
@@ -89,6 +94,33 @@ TEST(Glow, LayersZoomInAndFadeOut) {
     EXPECT_NEAR(highest, 0.78f, 1e-5);
 }
 
+// A window smaller than the texture fills only its lower left part: every
+// layer samples that part alone, inset within it.
+TEST(Glow, LayersOfASmallWindowSampleOnlyWhatTheCaptureFilled) {
+    for (FramePath path : {FramePath::literal, FramePath::fast}) {
+        SceneOptions options;
+        options.path = path;
+        SceneFixture fixture(64, 48, options);
+        ASSERT_TRUE(fixture.gl.ok());
+        fixture.renderAt(1.0);
+        const GlowCapture capture = fixture.scene->captureGlow(fixture.scene->ms);
+        EXPECT_FLOAT_EQ(capture.filledS, 0.5f);
+        EXPECT_FLOAT_EQ(capture.filledT, 0.375f);
+        EXPECT_TRUE(capture.image.empty()) << "a partial capture is drawn whole on either path";
+        const auto layers = feedbackLayers(*fixture.scene, capture);
+        ASSERT_EQ(layers.size(), 12u);
+        for (size_t k = 0; k < layers.size(); ++k) {
+            const float inset = 0.02f * k;
+            for (const LayerVertex& v : layers[k]) {
+                const bool right = v.x > 32;
+                const bool top = v.y > 24;
+                EXPECT_NEAR(v.s, (right ? 1 - inset : inset) * 0.5f, 1e-5) << "layer " << k;
+                EXPECT_NEAR(v.t, (top ? 1 - inset : inset) * 0.375f, 1e-5) << "layer " << k;
+            }
+        }
+    }
+}
+
 TEST(Glow, LayersLeaveTheStateTheOverlayExpects) {
     SceneFixture fixture(64, 64);
     ASSERT_TRUE(fixture.gl.ok());
@@ -96,7 +128,7 @@ TEST(Glow, LayersLeaveTheStateTheOverlayExpects) {
     glEnable(GL_BLEND);
     const MatrixPair before = MatrixPair::current();
 
-    fixture.scene->drawGlowLayers(12, 0.02f);
+    fixture.scene->drawGlowLayers(GlowCapture{}, 12, 0.02f);
 
     expectGlowEndState(before);
     GLint mode = 0;

@@ -109,7 +109,7 @@ TEST_F(SceneKeysTest, SwitchesFlipTheirFlags) {
 TEST_F(SceneKeysTest, DownArrowStartsAQuickTransitionAndReplacesTheTiles) {
     ASSERT_TRUE(fixture.gl.ok());
     ASSERT_NE(scene().tileField, nullptr);
-    ManualClock::setSeconds(3.0);
+    fixture.clock.setSeconds(3.0);
     scene().tickClock();
     press(VK_DOWN);
     EXPECT_EQ(scene().tileField->transitionLength, 5);

@@ -7,6 +7,7 @@
 #include "pattern/noise.h"
 #include "pattern/random.h"
 #include "pattern/tile_field.h"
+#include "pattern/tile_looks.h"
 #include "render/kaleidoscope.h"
 #include "support/headless_gl.h"
 

@@ -1,3 +1,0 @@
-#include "render/frame_path.h"
-
-FramePath framePath = FramePath::fast;

@@ -1,0 +1,73 @@
+#ifndef GLIMMORA_RENDER_GLOW_FAST_H
+#define GLIMMORA_RENDER_GLOW_FAST_H
+
+#include <optional>
+#include <vector>
+
+#include "render/frame_work.h"
+#include "render/glow_sum.h"
+#include "render/opengl.h"
+
+// The fast path's glow layers, added only where they can add light. A layer
+// adds alpha times the luminance it samples, so nothing where every texel its
+// filter reaches is black, and most of a capture is black around the figure.
+// Right after the capture its 16 KB image is read back (readGlowImage); the
+// layers are then added from that image in one of two ways.
+
+// How the fast path adds the layers of a capture whose image was read back:
+//  - litRuns: as runs of screen cells that can receive light, which the
+//    driver filters and blends layer by layer. Best where a GPU fills pixels.
+//  - summedImage: summed by the program into one image (GlowSum) that the
+//    driver adds in a single pass. Best where the driver fills pixels in
+//    software, twelve full filtering passes over the window otherwise.
+enum class FastGlowMethod { litRuns, summedImage };
+
+// summedImage for the software rasterisers of Mesa and of Windows, litRuns
+// for anything else (and for no name at all).
+FastGlowMethod fastGlowMethodFor(const char* renderer);
+
+// The method a scene adds its glow with: the requested one, or, when none
+// is requested, the one for the current context's renderer. Needs a current
+// GL context. The one place where a scene's method is decided.
+FastGlowMethod chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested);
+
+// The glowCaptureSize squared luminance image of the given texture, bottom
+// row first. Leaves the texture bound.
+std::vector<unsigned char> readGlowImage(GLuint texture);
+
+// Adds the layers of a read-back image over a whole width x height window
+// that the image fills, giving every pixel what drawGlowLayerQuads over the
+// whole capture would give it. Keeps its working memory from frame to frame;
+// the time it spends on its own arithmetic counts as the given work.
+// An image of any other size than glowCaptureSize squared draws nothing.
+class FastGlowLayers {
+public:
+    explicit FastGlowLayers(FrameWork* work = nullptr);
+
+    // The layers drawn only over the runs of screen cells whose samples can
+    // reach a lit texel, with texture coordinates from each layer's own map.
+    // Sets and restores its own projection; the caller binds the glow
+    // texture and sets texturing and blending.
+    void drawLitRuns(const std::vector<unsigned char>& image, int layerCount, float insetStep,
+                     int width, int height);
+
+    // The layers summed by the program with the driver's own 8-bit
+    // arithmetic and added with one glDrawPixels; the driver's earlier work
+    // is flushed first so that it runs meanwhile. Sets and restores its
+    // projection and unpack alignment; leaves texturing off and the blend
+    // function as the layers leave it.
+    void drawSummed(const std::vector<unsigned char>& image, int layerCount, float insetStep,
+                    int width, int height);
+
+private:
+    void countLitTexels(const unsigned char* image);
+
+    FrameWork* work;
+    // litCount[y][x]: lit texels in the padded rectangle below row y and left
+    // of column x (a summed-area table), so any rectangle is tested in four
+    // reads.
+    std::vector<int> litCount;
+    GlowSum glowSum;
+};
+
+#endif
