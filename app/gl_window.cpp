@@ -96,6 +96,8 @@ int createGlWindow(GlWindow& window) {
     }
     ShowWindow(window.windowHandle, SW_SHOWNORMAL);
     window.visible = 1;
+    // The outer loop makes the scene after the window, so no scene is there to
+    // take this size yet; the new scene is built for the same size.
     reshapeCurrentScene(requestedClientWidth(window), requestedClientHeight(window));
     return 1;
 }

@@ -15,8 +15,6 @@ const char* const errorCaption = "Error";
 const UINT errorStyle = MB_OK | MB_ICONWARNING;
 const char* const overlayFaceName = "Comic Sans MS";
 const int overlayPoints = 12;
-// A window without a scene still paces itself, at a new scene's first delay.
-const DWORD sceneLessFrameDelayMs = 41;
 
 // The scene's tile field and the font's display lists live in the window's
 // context, which is still current here; releasing them now keeps repeated
@@ -29,7 +27,8 @@ void releaseWindowContents(GlWindow& window) {
 }
 
 DWORD frameDelayMs() {
-    if (!currentWindow || !currentWindow->scene) return sceneLessFrameDelayMs;
+    // A window without a scene still paces itself, at a new scene's first delay.
+    if (!currentWindow || !currentWindow->scene) return initialFrameDelayMs;
     return static_cast<DWORD>(currentWindow->scene->frameDelayMs);
 }
 
