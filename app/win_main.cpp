@@ -2,47 +2,23 @@
 // the user quits.
 #include <windows.h>
 
-#include "app/app_state.h"
 #include "app/gl_window.h"
 #include "app/main_loop.h"
-#include "assets/mask_image.h"
+#include "app/shell_start.h"
 
 namespace {
-
-const char* const windowClassName = "OpenGL";
-const char* const windowTitle = "Glimmora";
-const int colorBits = 32;
 
 AppInstance application;
 GlWindow glWindow;
 
-void measureDesktop(GlWindow& window) {
-    RECT desktop = {0, 0, 0, 0};
-    GetWindowRect(GetDesktopWindow(), &desktop);
-    window.width = desktop.right - desktop.left;
-    window.height = desktop.bottom - desktop.top;
-}
-
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-    currentWindow = &glWindow;
-    programInstance = instance;
-    application.instance = instance;
-    application.className = windowClassName;
-    glWindow = GlWindow{};
-    measureDesktop(glWindow);
-    glWindow.appInstance = &application;
-    glWindow.title = windowTitle;
-    glWindow.colorBits = colorBits;
-    glWindow.fullscreen = 1;
-
+    startShell(programShellStart(instance), application, glWindow);
     if (!registerWindowClass(application)) {
         MessageBoxA(nullptr, "Error Registering Window Class!", "Error", MB_OK | MB_ICONWARNING);
         return -1;
     }
-    keepRunning = 1;
-    fullscreenMode = glWindow.fullscreen;
     while (runWindowPass(glWindow)) {
     }
     UnregisterClassA(application.className, application.instance);

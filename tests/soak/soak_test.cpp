@@ -19,6 +19,7 @@
 #include "app/app_state.h"
 #include "app/gl_window.h"
 #include "app/main_loop.h"
+#include "app/shell_start.h"
 #include "app/text_overlay.h"
 #include "app/window_proc.h"
 #include "pattern/tile_field.h"
@@ -115,7 +116,7 @@ std::string tileFault(const Tile& tile) {
 // dispatch, and the frame driver's drawing and swap.
 class Soak : public ::testing::Test {
 protected:
-    AppInstance application{nullptr, "OpenGL"};
+    AppInstance application{};
     GlWindow record{};
     ManualClock clock{7};
     fs::path directory;
@@ -132,17 +133,9 @@ protected:
         fs::create_directories(directory);
         previousDirectory = fs::current_path();
         fs::current_path(directory);  // snapshots land here
-        currentWindow = &record;
-        ASSERT_TRUE(registerWindowClass(application));
-        record.appInstance = &application;
-        record.title = "Glimmora";
         // Full screen 80 x 112, windowed 72 x 48: small frames, many of them.
-        record.width = 80;
-        record.height = 112;
-        record.colorBits = 32;
-        keepRunning = 1;
-        fullscreenMode = 1;
-        showStats = false;
+        startShell(ShellStart{nullptr, 80, 112, 1}, application, record);
+        ASSERT_TRUE(registerWindowClass(application));
     }
 
     void TearDown() override {

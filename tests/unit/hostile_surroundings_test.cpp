@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/gl_window.h"
+#include "app/shell_start.h"
 #include "app/text_overlay.h"
 #include "render/kaleidoscope.h"
 #include "support/headless_gl.h"
@@ -60,9 +61,10 @@ int glowlessDriverChild() {
 int fontlessChild() {
     SceneFixture fixture(640, 480);
     if (!fixture.scene) return childNoContext;
+    AppInstance application{};
     GlWindow window{};
+    startShell(ShellStart{nullptr, 640, 480, 0}, application, window);
     window.deviceContext = reinterpret_cast<HDC>(0x7e57);  // Linux fonts need no window
-    currentWindow = &window;
     BitmapFont font("Comic Sans MS", 12, FW_NORMAL);
     fixture.renderAt(1.0);
     const std::vector<unsigned char> before = fixture.gl.readPixels();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/gl_window.h"
+#include "app/shell_start.h"
 #include "app/text_overlay.h"
 #include "render/overlay2d.h"
 #include "support/headless_gl.h"
@@ -80,7 +81,7 @@ class OverlayText : public ::testing::Test {
 protected:
     void SetUp() override {
         previousWindow_ = currentWindow;
-        currentWindow = &window_;
+        startShell(ShellStart{nullptr, overlayWidth, overlayHeight, 0}, application_, window_);
         gl_.reset(new HeadlessGl(overlayWidth, overlayHeight));
         ASSERT_TRUE(gl_->ok());
         makeFont();
@@ -123,6 +124,7 @@ protected:
         return found;
     }
 
+    AppInstance application_ = {};
     GlWindow window_ = {};
     GlWindow* previousWindow_ = nullptr;
     std::unique_ptr<HeadlessGl> gl_;

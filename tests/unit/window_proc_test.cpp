@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/gl_window.h"
 #include "app/main_loop.h"
+#include "app/shell_start.h"
 #include "app/window_proc.h"
 #include "render/kaleidoscope.h"
 #include "support/offscreen_video.h"
@@ -15,22 +16,13 @@ namespace {
 // scene, driven by messages handed straight to windowProc.
 class WindowProcTest : public ::testing::Test {
 protected:
-    AppInstance application{nullptr, "OpenGL"};
+    AppInstance application{};
     GlWindow record{};
 
     void SetUp() override {
         useOffscreenVideo();
+        startShell(ShellStart{nullptr, 328, 304, 0}, application, record);
         ASSERT_TRUE(registerWindowClass(application));
-        record.appInstance = &application;
-        record.title = "Glimmora";
-        record.width = 328;
-        record.height = 304;
-        record.colorBits = 32;
-        record.fullscreen = 0;
-        currentWindow = &record;
-        keepRunning = 1;
-        fullscreenMode = 0;
-        showStats = false;
         ASSERT_EQ(createGlWindow(record), 1);
         record.scene =
             new Kaleidoscope(requestedClientWidth(record), requestedClientHeight(record));
