@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #include "render/kaleidoscope.h"
@@ -24,31 +27,83 @@ inline std::vector<unsigned char> glowImage() {
     return image;
 }
 
-// Both matrices, to compare before and after a drawing step.
+// Both matrices and both stack depths, to compare before and after a
+// drawing step.
 struct MatrixPair {
     GLfloat projection[16];
     GLfloat modelview[16];
+    GLint projectionDepth;
+    GLint modelviewDepth;
 
     static MatrixPair current() {
         MatrixPair pair;
         glGetFloatv(GL_PROJECTION_MATRIX, pair.projection);
         glGetFloatv(GL_MODELVIEW_MATRIX, pair.modelview);
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &pair.projectionDepth);
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &pair.modelviewDepth);
         return pair;
     }
 };
 
-// What the glow layers leave for the overlay: depth test on, texturing and
-// blending off, texture 0 bound, both matrices as they were.
-inline void expectGlowEndState(const MatrixPair& before) {
-    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_EQ(boundTexture(), 0);
+// Success when both matrices and both stack depths are as before, element
+// for element; otherwise says what changed. Use as
+// EXPECT_TRUE(matricesAsBefore(before)).
+inline ::testing::AssertionResult matricesAsBefore(const MatrixPair& before) {
     const MatrixPair after = MatrixPair::current();
+    std::ostringstream changed;
+    if (after.projectionDepth != before.projectionDepth)
+        changed << " projection stack depth " << before.projectionDepth << " -> "
+                << after.projectionDepth << ";";
+    if (after.modelviewDepth != before.modelviewDepth)
+        changed << " modelview stack depth " << before.modelviewDepth << " -> "
+                << after.modelviewDepth << ";";
     for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(after.projection[i], before.projection[i]);
-        EXPECT_EQ(after.modelview[i], before.modelview[i]);
+        if (after.projection[i] != before.projection[i])
+            changed << " projection[" << i << "] " << before.projection[i] << " -> "
+                    << after.projection[i] << ";";
+        if (after.modelview[i] != before.modelview[i])
+            changed << " modelview[" << i << "] " << before.modelview[i] << " -> "
+                    << after.modelview[i] << ";";
     }
+    if (changed.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "changed:" << changed.str();
+}
+
+// Success when each capability is switched on (true) or off (false) as
+// listed; otherwise names those that are not, in hex. Use as
+// EXPECT_TRUE(switchedAs({{GL_BLEND, false}, {GL_CULL_FACE, true}})).
+inline ::testing::AssertionResult switchedAs(
+    std::initializer_list<std::pair<GLenum, bool>> capabilities) {
+    std::ostringstream wrong;
+    for (const auto& capability : capabilities) {
+        const bool on = glIsEnabled(capability.first) == GL_TRUE;
+        if (on != capability.second)
+            wrong << " 0x" << std::hex << capability.first << std::dec << " is "
+                  << (on ? "on" : "off") << ";";
+    }
+    if (wrong.str().empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "switched wrongly:" << wrong.str();
+}
+
+// Success when GL has no error recorded (and clears it otherwise).
+inline ::testing::AssertionResult noGlError() {
+    const GLenum error = glGetError();
+    if (error == GL_NO_ERROR) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "GL error 0x" << std::hex << error;
+}
+
+inline GLint integerState(GLenum name) {
+    GLint value = 0;
+    glGetIntegerv(name, &value);
+    return value;
+}
+
+// What the glow layers leave for the overlay: depth test on, texturing and
+// blending off, texture 0 bound, both matrices and their stacks as they were.
+inline void expectGlowEndState(const MatrixPair& before) {
+    EXPECT_TRUE(switchedAs({{GL_DEPTH_TEST, true}, {GL_TEXTURE_2D, false}, {GL_BLEND, false}}));
+    EXPECT_EQ(boundTexture(), 0);
+    EXPECT_TRUE(matricesAsBefore(before));
 }
 
 #endif

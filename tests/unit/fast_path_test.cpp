@@ -234,17 +234,13 @@ TEST_F(FastGlow, EachMethodLeavesTheStateTheOverlayExpects) {
         glGetIntegerv(GL_VIEWPORT, viewport);
         EXPECT_EQ(viewport[2], 1920);
         EXPECT_EQ(viewport[3], 1080);
-        GLint blendSource = 0, blendDestination = 0, unpackAlignment = 0;
-        glGetIntegerv(GL_BLEND_SRC, &blendSource);
-        glGetIntegerv(GL_BLEND_DST, &blendDestination);
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-        EXPECT_EQ(blendSource, GL_SRC_ALPHA);
-        EXPECT_EQ(blendDestination, GL_ONE);
-        EXPECT_EQ(unpackAlignment, 4);
+        EXPECT_EQ(integerState(GL_BLEND_SRC), GL_SRC_ALPHA);
+        EXPECT_EQ(integerState(GL_BLEND_DST), GL_ONE);
+        EXPECT_EQ(integerState(GL_UNPACK_ALIGNMENT), 4);
         GLfloat colour[4];
         glGetFloatv(GL_CURRENT_COLOR, colour);
         EXPECT_NEAR(colour[3], 0.00625f, 1e-6f) << "the last layer's alpha";
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        EXPECT_TRUE(noGlError());
     }
 }
 

@@ -131,10 +131,8 @@ TEST(Glow, LayersLeaveTheStateTheOverlayExpects) {
     fixture.scene->drawGlowLayers(GlowCapture{}, 12, 0.02f);
 
     expectGlowEndState(before);
-    GLint mode = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    EXPECT_EQ(mode, GL_MODELVIEW);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_TRUE(noGlError());
 }
 
 TEST(Glow, CaptureHoldsTheFigureAndLayersBrightenTheFrame) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/gl_state.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -171,17 +172,36 @@ TEST(SceneFrame, ReshapeToNothingKeepsTheLastGoodProjection) {
     ASSERT_TRUE(fixture.gl.ok());
     Kaleidoscope& scene = *fixture.scene;
     scene.reshape(40, 30);
-    GLfloat good[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, good);
+    const MatrixPair good = MatrixPair::current();
     scene.reshape(40, 0);
     scene.reshape(0, 30);
-    GLfloat after[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, after);
-    for (int i = 0; i < 16; ++i) {
-        EXPECT_EQ(after[i], good[i]);
-        EXPECT_TRUE(std::isfinite(after[i]));
-    }
+    EXPECT_TRUE(matricesAsBefore(good));
+    for (GLfloat element : MatrixPair::current().projection) EXPECT_TRUE(std::isfinite(element));
     EXPECT_EQ(scene.width, 40);
     EXPECT_EQ(scene.height, 30);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(noGlError());
+}
+
+// The statistics overlay draws in what a frame leaves: texturing and blending
+// off, culling on with counterclockwise front faces, the modelview matrix
+// selected, and the depth test on only when the glow layers ran.
+TEST(SceneFrame, LeavesTheStateTheOverlayDrawsIn) {
+    const struct {
+        bool glow;
+        bool depthTest;
+    } cases[] = {{true, true}, {false, false}};
+    for (const auto& c : cases) {
+        SceneFixture fixture(160, 120);
+        ASSERT_TRUE(fixture.gl.ok());
+        fixture.scene->glowOff = !c.glow;
+        fixture.renderAt(2.0);
+        SCOPED_TRACE(c.glow ? "glow on" : "glow off");
+        EXPECT_TRUE(switchedAs({{GL_TEXTURE_2D, false},
+                                {GL_BLEND, false},
+                                {GL_CULL_FACE, true},
+                                {GL_DEPTH_TEST, c.depthTest}}));
+        EXPECT_EQ(integerState(GL_FRONT_FACE), GL_CCW);
+        EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
+        EXPECT_TRUE(noGlError());
+    }
 }

@@ -11,6 +11,7 @@
 #include "app/shell_start.h"
 #include "app/text_overlay.h"
 #include "render/overlay2d.h"
+#include "support/gl_state.h"
 #include "support/headless_gl.h"
 #include "support/scene_fixture.h"
 
@@ -310,21 +311,12 @@ TEST_F(OverlayText, StatisticsRestoreMatricesAndListBase) {
     glListBase(5);
     while (glGetError() != GL_NO_ERROR) {
     }
-    GLfloat projection[16], modelview[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projection);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+    const MatrixPair before = MatrixPair::current();
 
     drawStatistics(scene, font_.get());
 
-    GLfloat projectionAfter[16], modelviewAfter[16];
-    glGetFloatv(GL_PROJECTION_MATRIX, projectionAfter);
-    glGetFloatv(GL_MODELVIEW_MATRIX, modelviewAfter);
-    EXPECT_EQ(std::memcmp(projection, projectionAfter, sizeof projection), 0);
-    EXPECT_EQ(std::memcmp(modelview, modelviewAfter, sizeof modelview), 0);
-    GLint mode = 0, listBase = 0;
-    glGetIntegerv(GL_MATRIX_MODE, &mode);
-    glGetIntegerv(GL_LIST_BASE, &listBase);
-    EXPECT_EQ(mode, GL_MODELVIEW);
-    EXPECT_EQ(listBase, 5);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(matricesAsBefore(before));
+    EXPECT_EQ(integerState(GL_MATRIX_MODE), GL_MODELVIEW);
+    EXPECT_EQ(integerState(GL_LIST_BASE), 5);
+    EXPECT_TRUE(noGlError());
 }

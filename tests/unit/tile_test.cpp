@@ -9,6 +9,7 @@
 #include "pattern/tile_field.h"
 #include "pattern/tile_looks.h"
 #include "render/kaleidoscope.h"
+#include "support/gl_state.h"
 #include "support/headless_gl.h"
 
 namespace {
@@ -303,33 +304,22 @@ TEST_F(TileTest, DrawingStateIsSetAndUndone) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(0.5f, -1.0f, -2.0f);
-    GLfloat before[16], after[16];
-    GLint depthBefore = 0, depthAfter = 0;
-    glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+    const MatrixPair before = MatrixPair::current();
 
     field->beginDraw(true);
-    EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    GLint bound = 0, mode = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_TRUE(switchedAs(
+        {{GL_BLEND, true}, {GL_CULL_FACE, true}, {GL_TEXTURE_2D, true}, {GL_DEPTH_TEST, false}}));
+    GLint mode = 0;
     glGetTexEnviv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, &mode);
-    EXPECT_EQ(static_cast<GLuint>(bound), field->discImage->textureName);
+    EXPECT_EQ(static_cast<GLuint>(boundTexture()), field->discImage->textureName);
     EXPECT_EQ(mode, GL_MODULATE);
     field->drawTiles();
     field->endDraw();
 
-    glGetFloatv(GL_MODELVIEW_MATRIX, after);
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-    EXPECT_EQ(depthAfter, depthBefore);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << "element " << i;
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
-    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(matricesAsBefore(before));
+    EXPECT_TRUE(switchedAs(
+        {{GL_BLEND, false}, {GL_TEXTURE_2D, false}, {GL_CULL_FACE, true}, {GL_DEPTH_TEST, false}}));
+    EXPECT_TRUE(noGlError());
 }
 
 TEST_F(TileTest, MaskThatFailedToLoadDrawsUntexturedWithFiniteCoordinates) {

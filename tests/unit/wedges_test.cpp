@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "pattern/tile_field.h"
+#include "support/gl_state.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -112,27 +113,17 @@ TEST_F(WedgesTest, LeavesMatrixFrontFaceAndClipPlanesAsBefore) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslatef(1, 2, 3);
-    GLfloat before[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, before);
-    GLint depthBefore = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore);
+    const MatrixPair before = MatrixPair::current();
 
     scene().drawWedges(&state, true);
 
-    GLfloat after[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, after);
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(after[i], before[i]) << i;
-    GLint depthAfter = 0;
-    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter);
-    EXPECT_EQ(depthAfter, depthBefore);
-    GLint frontFace = 0;
-    glGetIntegerv(GL_FRONT_FACE, &frontFace);
-    EXPECT_EQ(frontFace, GL_CCW);
-    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE0));
-    EXPECT_FALSE(glIsEnabled(GL_CLIP_PLANE1));
-    EXPECT_FALSE(glIsEnabled(GL_BLEND));
-    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    EXPECT_TRUE(matricesAsBefore(before));
+    EXPECT_EQ(integerState(GL_FRONT_FACE), GL_CCW);
+    EXPECT_TRUE(switchedAs({{GL_CLIP_PLANE0, false},
+                            {GL_CLIP_PLANE1, false},
+                            {GL_BLEND, false},
+                            {GL_TEXTURE_2D, false}}));
+    EXPECT_TRUE(noGlError());
 }
 
 TEST_F(WedgesTest, NoWedgeCountDrawsNoCopy) {
