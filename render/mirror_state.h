@@ -13,7 +13,8 @@ struct MirrorState {
     bool isPartial;
 };
 
-// Degrees to radians as the mirror geometry has always converted them.
+// Degrees to radians in the mirror geometry: pi / 180 cut short to
+// 0.01745328, which fixes where exactly the wedge planes lie.
 const float degToRad = 0.01745328f;
 
 #endif
