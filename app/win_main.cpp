@@ -6,6 +6,9 @@
 #include "app/gl_window.h"
 #include "app/main_loop.h"
 #include "assets/mask_image.h"
+#ifdef _WIN32
+#include "app/saver/screen_saver.h"
+#endif
 
 namespace {
 
@@ -25,7 +28,13 @@ void measureDesktop(GlWindow& window) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+#ifdef _WIN32
+    // Copied or renamed to a ".scr", the program is a screen saver.
+    if (runsAsScreenSaver(instance)) return runScreenSaver(instance, commandLine);
+#else
+    (void)commandLine;
+#endif
     currentWindow = &glWindow;
     programInstance = instance;
     application.instance = instance;

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# glimmora.scr /s under Wine on a 1024 x 768 X server: one window titled as
+# the saver over the whole screen draws the kaleidoscope, and it ends with
+# exit code 0 within 2 s on a key (P, which writes no snapshot here), a mouse
+# button, a mouse move of 50 pixels, and another window taking the
+# activation; a move of one pixel leaves it running.
+#
+#   test_saver_full_screen.sh PATH/TO/glimmora.scr PATH/TO/glimmora_saver_host.exe
+set -uo pipefail
+
+saver=$(realpath "${1:?usage: $0 glimmora.scr glimmora_saver_host.exe}")
+host=$(realpath "${2:?usage: $0 glimmora.scr glimmora_saver_host.exe}")
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$here/wine_session.sh"
+source "$here/saver_session.sh"
+
+workDir=$(mktemp -d)
+finish() {
+  stopSaver
+  stopWineSession
+  rm -rf "$workDir"
+}
+trap finish EXIT
+
+startXServer
+startWinePrefix
+cd "$workDir" || fail "no work directory"
+title="Vitrel screen saver"
+
+# The saver's window covers the whole (virtual) screen.
+coversScreen() {
+  local id
+  saverRunning || fail "the saver ended early ($(tail -n 3 "$saverLog"))"
+  id=$(windowTitled "$title")
+  [[ -n $id && $(geometryOf "$id") == 1024x768+0+0 ]]
+}
+
+# Starts the saver with the cursor at the screen's centre and waits until it
+# covers the screen and draws.
+startFullScreen() {
+  xdotool mousemove 512 384
+  startSaver /s
+  waitFor 60 coversScreen || fail "no 1024x768+0+0 window titled '$title'"
+  screenshotDrawn "$workDir/screen.ppm"
+}
+
+# Ends the running saver with ACTION... and checks exit code 0 within 2 s.
+endsWithin2s() {
+  local what=$1 start elapsed
+  shift
+  start=$(nowMs)
+  "$@"
+  waitForSaverExit 30
+  elapsed=$(($(nowMs) - start))
+  echo "$what: exit code $saverStatus after $elapsed ms"
+  [[ $saverStatus == 0 ]] || fail "$what: exit code $saverStatus"
+  ((elapsed <= 2000)) || fail "$what: the saver took $elapsed ms to end"
+}
+
+focusAndPress() {
+  pressKeyIn "$title" "$1"
+}
+
+# Another program's window comes to the front and takes the activation; the
+# time counts from when its window is on the screen, since starting a Wine
+# process alone takes seconds.
+otherWindowShown() {
+  [[ -n $(windowTitled 'Saver host') ]]
+}
+
+otherWindowActivates() {
+  wine "$host" window >"$workDir/other.log" 2>&1 &
+  otherPid=$!
+  waitFor 60 otherWindowShown || fail "the other window did not appear"
+}
+
+startFullScreen
+echo "window over the screen: $(geometryOf "$(windowTitled "$title")")"
+endsWithin2s "key P" focusAndPress p
+[[ -z $(ls "$workDir"/snap_* 2>/dev/null) ]] || fail "P wrote a snapshot in the saver"
+
+startFullScreen
+xdotool mousemove_relative 1 0
+sleep 3
+saverRunning || fail "a mouse move of one pixel ended the saver"
+echo "one pixel: still running"
+endsWithin2s "mouse move of 50 pixels" xdotool mousemove_relative 50 0
+
+startFullScreen
+endsWithin2s "mouse button" xdotool click 1
+
+startFullScreen
+otherPid=
+otherWindowActivates
+endsWithin2s "another window activated" true
+kill "$otherPid" 2>/dev/null
+echo "PASS: full screen draws and ends on a key, a button, a move and another window"
