@@ -3,6 +3,8 @@
 
 saverPid=
 saverLog=
+# The title of the full-screen window: string 1, the saver's listed name.
+title="Vitrel screen saver"
 
 # Starts `wine SAVER ARGS...` in the background; sets saverPid.
 startSaver() {
@@ -78,4 +80,21 @@ screenshotDrawn() {
 # Milliseconds since the epoch.
 nowMs() {
   echo $(($(date +%s%N) / 1000000))
+}
+
+# The saver's window covers the whole (virtual) screen.
+coversScreen() {
+  local id
+  saverRunning || fail "the saver ended early ($(tail -n 3 "$saverLog"))"
+  id=$(windowTitled "$title")
+  [[ -n $id && $(geometryOf "$id") == 1024x768+0+0 ]]
+}
+
+# Starts "/s" with the cursor at the screen's centre, waits until it covers
+# the screen and draws, and leaves the screenshot in FILE.
+startFullScreen() {
+  xdotool mousemove 512 384
+  startSaver /s
+  waitFor 60 coversScreen || fail "no 1024x768+0+0 window titled '$title'"
+  screenshotDrawn "$1"
 }

@@ -25,25 +25,6 @@ trap finish EXIT
 startXServer
 startWinePrefix
 cd "$workDir" || fail "no work directory"
-title="Vitrel screen saver"
-
-# The saver's window covers the whole (virtual) screen.
-coversScreen() {
-  local id
-  saverRunning || fail "the saver ended early ($(tail -n 3 "$saverLog"))"
-  id=$(windowTitled "$title")
-  [[ -n $id && $(geometryOf "$id") == 1024x768+0+0 ]]
-}
-
-# Starts the saver with the cursor at the screen's centre and waits until it
-# covers the screen and draws.
-startFullScreen() {
-  xdotool mousemove 512 384
-  startSaver /s
-  waitFor 60 coversScreen || fail "no 1024x768+0+0 window titled '$title'"
-  screenshotDrawn "$workDir/screen.ppm"
-}
-
 # Ends the running saver with ACTION... and checks exit code 0 within 2 s.
 endsWithin2s() {
   local what=$1 start elapsed
@@ -74,22 +55,22 @@ otherWindowActivates() {
   waitFor 60 otherWindowShown || fail "the other window did not appear"
 }
 
-startFullScreen
+startFullScreen "$workDir/screen.ppm"
 echo "window over the screen: $(geometryOf "$(windowTitled "$title")")"
 endsWithin2s "key P" focusAndPress p
 [[ -z $(ls "$workDir"/snap_* 2>/dev/null) ]] || fail "P wrote a snapshot in the saver"
 
-startFullScreen
+startFullScreen "$workDir/screen.ppm"
 xdotool mousemove_relative 1 0
 sleep 3
 saverRunning || fail "a mouse move of one pixel ended the saver"
 echo "one pixel: still running"
 endsWithin2s "mouse move of 50 pixels" xdotool mousemove_relative 50 0
 
-startFullScreen
+startFullScreen "$workDir/screen.ppm"
 endsWithin2s "mouse button" xdotool click 1
 
-startFullScreen
+startFullScreen "$workDir/screen.ppm"
 otherPid=
 otherWindowActivates
 endsWithin2s "another window activated" true
