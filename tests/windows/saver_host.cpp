@@ -9,6 +9,9 @@
 //       all held.
 //   glimmora_saver_host window
 //       Shows a window of its own in front and keeps it for 60 s.
+//   glimmora_saver_host texts TITLE
+//       Waits for a top-level window titled TITLE and prints the text of each
+//       of its child windows, one a line (a message box's message among them).
 //   glimmora_saver_host checkbox TITLE ID
 //       Waits for a top-level window titled TITLE and prints "checked" or
 //       "unchecked" for its control ID.
@@ -166,13 +169,35 @@ int showOtherWindow() {
     return 0;
 }
 
+HWND waitForTopLevel(const char* title) {
+    HWND window = nullptr;
+    pumpUntil([&] {
+        window = FindWindowA(nullptr, title);
+        return window != nullptr && IsWindowVisible(window);
+    });
+    return window;
+}
+
+BOOL CALLBACK printText(HWND child, LPARAM) {
+    char text[1024] = "";
+    GetWindowTextA(child, text, sizeof text);
+    for (char* at = text; *at; ++at) {
+        if (*at == '\r' || *at == '\n') *at = ' ';
+    }
+    std::printf("%s\n", text);
+    return TRUE;
+}
+
+int printTexts(const char* title) {
+    HWND window = waitForTopLevel(title);
+    if (!window) return fail("no window with that title");
+    EnumChildWindows(window, printText, 0);
+    return 0;
+}
+
 int printCheckBox(const char* title, int id) {
-    HWND dialog = nullptr;
-    if (!pumpUntil([&] {
-            dialog = FindWindowA(nullptr, title);
-            return dialog != nullptr && IsWindowVisible(dialog);
-        }))
-        return fail("no window with that title");
+    HWND dialog = waitForTopLevel(title);
+    if (!dialog) return fail("no window with that title");
     HWND box = GetDlgItem(dialog, id);
     if (!box) return fail("no such control");
     DWORD_PTR state = 0;
@@ -188,7 +213,10 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "preview" && argc == 3) return checkPreview(argv[2]);
     if (command == "window" && argc == 2) return showOtherWindow();
+    if (command == "texts" && argc == 3) return printTexts(argv[2]);
     if (command == "checkbox" && argc == 4) return printCheckBox(argv[2], std::atoi(argv[3]));
-    std::fprintf(stderr, "usage: glimmora_saver_host preview SCR | window | checkbox TITLE ID\n");
+    std::fprintf(
+        stderr,
+        "usage: glimmora_saver_host preview SCR | window | texts TITLE | checkbox TITLE ID\n");
     return 2;
 }

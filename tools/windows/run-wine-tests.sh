@@ -48,11 +48,13 @@ runTest() {
 }
 
 runTest "imports and resources" "$tests/test_exe_resources.sh" "$exe"
+runTest "imports and resources of glimmora.scr" "$tests/test_exe_resources.sh" "$saver"
 runTest "unit tests under Wine" "$tests/test_unit_tests_under_wine.sh" "$unitTests"
 runTest "glimmora.exe under Wine" "$tests/test_exe_under_wine.sh" "$exe"
 runTest "glimmora.scr /s" "$tests/test_saver_full_screen.sh" "$saver" "$saverHost"
 runTest "glimmora.scr /p" "$tests/test_saver_preview.sh" "$saver" "$saverHost"
 runTest "glimmora.scr settings" "$tests/test_saver_settings.sh" "$saver" "$saverHost"
+runTest "glimmora.scr arguments" "$tests/test_saver_arguments.sh" "$saver" "$exe" "$saverHost"
 runTest "/etc/apt untouched by the source fetch" "$tests/test_apt_untouched.sh"
 
 echo "Windows: $passed passed, $failed failed"
