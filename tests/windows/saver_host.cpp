@@ -8,7 +8,15 @@
 //       2 s once the host is destroyed. Prints each step; exit code 0 when
 //       all held.
 //   glimmora_saver_host window
-//       Shows a window of its own in front and keeps it for 60 s.
+//       Shows a window of its own in front, prints "window <handle>" and keeps
+//       it for 60 s.
+//   glimmora_saver_host inspect TITLE
+//       Waits for a top-level window titled TITLE and prints its styles of
+//       note (popup, child, topmost, toolwindow) and its owner: "owner
+//       <handle> enabled|disabled", or "owner none".
+//   glimmora_saver_host sysclose TITLE
+//       Sends the system menu's Close (WM_SYSCOMMAND SC_CLOSE) to the window
+//       titled TITLE.
 //   glimmora_saver_host texts TITLE
 //       Waits for a top-level window titled TITLE and prints the text of each
 //       of its child windows, one a line (a message box's message among them).
@@ -163,7 +171,8 @@ int showOtherWindow() {
     HWND window = makeHost(200, 150);
     if (!window) return fail("no window");
     SetForegroundWindow(window);
-    std::printf("window shown\n");
+    std::printf("window %llu\n",
+                static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
     std::fflush(stdout);
     pumpFor(60000);
     return 0;
@@ -195,6 +204,35 @@ int printTexts(const char* title) {
     return 0;
 }
 
+int inspect(const char* title) {
+    HWND window = waitForTopLevel(title);
+    if (!window) return fail("no window with that title");
+    const LONG style = GetWindowLongA(window, GWL_STYLE);
+    const LONG exStyle = GetWindowLongA(window, GWL_EXSTYLE);
+    std::printf("%s%s%s%s\n", (style & WS_POPUP) ? "popup " : "",
+                (style & WS_CHILD) ? "child " : "", (exStyle & WS_EX_TOPMOST) ? "topmost " : "",
+                (exStyle & WS_EX_TOOLWINDOW) ? "toolwindow" : "");
+    HWND owner = GetWindow(window, GW_OWNER);
+    if (owner) {
+        std::printf("owner %llu %s\n",
+                    static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(owner)),
+                    IsWindowEnabled(owner) ? "enabled" : "disabled");
+    } else {
+        std::printf("owner none\n");
+    }
+    return 0;
+}
+
+int sendSystemClose(const char* title) {
+    HWND window = waitForTopLevel(title);
+    if (!window) return fail("no window with that title");
+    DWORD_PTR result = 0;
+    if (!SendMessageTimeoutA(window, WM_SYSCOMMAND, SC_CLOSE, 0, SMTO_ABORTIFHUNG, 10000, &result))
+        return fail("the window did not answer");
+    std::printf("sent SC_CLOSE\n");
+    return 0;
+}
+
 int printCheckBox(const char* title, int id) {
     HWND dialog = waitForTopLevel(title);
     if (!dialog) return fail("no window with that title");
@@ -213,10 +251,12 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "preview" && argc == 3) return checkPreview(argv[2]);
     if (command == "window" && argc == 2) return showOtherWindow();
+    if (command == "inspect" && argc == 3) return inspect(argv[2]);
+    if (command == "sysclose" && argc == 3) return sendSystemClose(argv[2]);
     if (command == "texts" && argc == 3) return printTexts(argv[2]);
     if (command == "checkbox" && argc == 4) return printCheckBox(argv[2], std::atoi(argv[3]));
-    std::fprintf(
-        stderr,
-        "usage: glimmora_saver_host preview SCR | window | texts TITLE | checkbox TITLE ID\n");
+    std::fprintf(stderr,
+                 "usage: glimmora_saver_host preview SCR | window | inspect TITLE | sysclose TITLE "
+                 "| texts TITLE | checkbox TITLE ID\n");
     return 2;
 }

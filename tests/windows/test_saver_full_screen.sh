@@ -3,7 +3,8 @@
 # the saver over the whole screen draws the kaleidoscope, and it ends with
 # exit code 0 within 2 s on a key (P, which writes no snapshot here), a mouse
 # button, a mouse move of 50 pixels, and another window taking the
-# activation; a move of one pixel leaves it running.
+# activation; a move of one pixel and the system menu's Close leave it
+# running. The window is a top-most popup tool window.
 #
 #   test_saver_full_screen.sh PATH/TO/glimmora.scr PATH/TO/glimmora_saver_host.exe
 set -uo pipefail
@@ -67,7 +68,15 @@ saverRunning || fail "a mouse move of one pixel ended the saver"
 echo "one pixel: still running"
 endsWithin2s "mouse move of 50 pixels" xdotool mousemove_relative 50 0
 
+# The window's kind, and the system menu's Close refused.
 startFullScreen "$workDir/screen.ppm"
+styles=$(timeout 120 wine "$host" inspect "$title" 2>/dev/null | tr -d '\r')
+echo "styles: $(echo $styles)"
+grep -q -x 'popup topmost toolwindow' <<<"$styles" || fail "not a top-most popup tool window"
+timeout 120 wine "$host" sysclose "$title" >/dev/null 2>&1 || fail "could not send SC_CLOSE"
+sleep 3
+saverRunning || fail "SC_CLOSE ended the saver"
+echo "SC_CLOSE refused"
 endsWithin2s "mouse button" xdotool click 1
 
 startFullScreen "$workDir/screen.ppm"

@@ -3,7 +3,8 @@
 # titled "Vitrel" with "Use Mirrors" as stored in HKCU\Software\Glimmora;
 # clearing it and pressing OK stores UseMirrors 0 (REG_DWORD), the next "/s"
 # draws without the mirror symmetry, a change cancelled with Escape stores
-# nothing, and a damaged value reads as the default (mirrors on).
+# nothing, "/c:<window>" is modal to that window, and a damaged value reads
+# as the default (mirrors on).
 #
 #   test_saver_settings.sh PATH/TO/glimmora.scr PATH/TO/glimmora_saver_host.exe
 set -uo pipefail
@@ -100,6 +101,21 @@ closeDialogWith Escape
 stored=$(storedUseMirrors)
 echo "after Cancel: UseMirrors $stored"
 [[ $stored == "REG_DWORD 0x0" ]] || fail "Cancel changed UseMirrors to '$stored'"
+
+# "/c:<window>": the dialog is modal to that window.
+wine "$host" window >"$workDir/owner.log" 2>&1 &
+ownerPid=$!
+ownerShown() {
+  grep -q '^window ' "$workDir/owner.log"
+}
+waitFor 60 ownerShown || fail "the helper's window did not appear"
+owner=$(awk '$1 == "window" { print $2 }' "$workDir/owner.log" | tr -d '\r')
+openDialog unchecked "/c:$owner"
+ownership=$(timeout 120 wine "$host" inspect "$dialogTitle" 2>/dev/null | tr -d '\r' | grep '^owner')
+echo "dialog of /c:$owner: $ownership"
+[[ $ownership == "owner $owner disabled" ]] || fail "the dialog is not modal to $owner: $ownership"
+closeDialogWith Escape
+kill "$ownerPid" 2>/dev/null
 
 unmirrored=$(fullScreenMismatch)
 echo "without mirrors: mismatch at 72 degrees $unmirrored"
