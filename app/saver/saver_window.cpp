@@ -132,7 +132,6 @@ bool openSaverWindow(SaverRun& run, HINSTANCE instance, DWORD exStyle, DWORD sty
     window.colorBits = saverColorBits;
     window.width = width;
     window.height = height;
-    window.title = nullptr;
     window.windowHandle =
         CreateWindowExA(exStyle, saverClassName, title, style, area.left, area.top, width, height,
                         run.parent, nullptr, instance, &run);
