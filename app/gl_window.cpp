@@ -55,8 +55,8 @@ void closeDeviceContextAndWindow(GlWindow& window) {
     window.windowHandle = nullptr;
 }
 
-// Pixel format and context; on failure everything but the window and its
-// device context is undone.
+}  // namespace
+
 bool attachGlContext(GlWindow& window) {
     PIXELFORMATDESCRIPTOR descriptor = pixelFormatFor(window);
     int format = ChoosePixelFormat(window.deviceContext, &descriptor);
@@ -70,8 +70,6 @@ bool attachGlContext(GlWindow& window) {
     }
     return true;
 }
-
-}  // namespace
 
 int requestedClientWidth(const GlWindow& window) {
     return isFullscreen(window) ? window.width : window.width - windowedWidthMargin;

@@ -39,6 +39,10 @@ int requestedClientHeight(const GlWindow& window);
 // left) on failure.
 int createGlWindow(GlWindow& window);
 int destroyGlWindow(GlWindow& window);
+// Gives the record's window and device context the pixel format of
+// colorBits and a GL context, and makes it current. On failure the context
+// is gone again; the window and device context are the caller's to release.
+bool attachGlContext(GlWindow& window);
 void reshapeCurrentScene(int width, int height);
 
 #endif

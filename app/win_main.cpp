@@ -5,6 +5,9 @@
 #include "app/gl_window.h"
 #include "app/main_loop.h"
 #include "app/shell_start.h"
+#ifdef _WIN32
+#include "app/saver/screen_saver.h"
+#endif
 
 namespace {
 
@@ -13,8 +16,15 @@ GlWindow glWindow;
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+#ifdef _WIN32
+    // Copied or renamed to a ".scr", the program is a screen saver.
+    if (runsAsScreenSaver(instance)) return runScreenSaver(instance, commandLine);
+#else
+    (void)commandLine;
+#endif
     startShell(programShellStart(instance), application, glWindow);
+
     if (!registerWindowClass(application)) {
         MessageBoxA(nullptr, "Error Registering Window Class!", "Error", MB_OK | MB_ICONWARNING);
         return -1;

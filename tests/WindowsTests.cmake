@@ -22,10 +22,16 @@ foreach(source ${TEST_SOURCES})
   endif()
 endforeach()
 # The tests find the masks with FindResourceA, so they carry the same resources.
+# The screen saver's registry settings exist only here.
 add_executable(glimmora_tests ${TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/windows/headless_gl_wgl.cpp
+               ${CMAKE_CURRENT_SOURCE_DIR}/windows/saver_settings_test.cpp
                ${CMAKE_SOURCE_DIR}/resources/glimmora.rc)
 target_include_directories(glimmora_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(glimmora_tests PRIVATE glimmora_shell GTest::gtest GTest::gtest_main)
 target_compile_definitions(glimmora_tests PRIVATE
                            GLIMMORA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
                            GLIMMORA_RESOURCES="${CMAKE_SOURCE_DIR}/resources")
+
+# The screen saver tests' stand-in for the system's settings: a host window
+# for the preview, and a reader of the settings dialog's check box.
+add_executable(glimmora_saver_host ${CMAKE_CURRENT_SOURCE_DIR}/windows/saver_host.cpp)

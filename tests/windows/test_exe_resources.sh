@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# The Windows executable stands alone: it imports only system DLLs, and its
-# resources (language 1033) hold the two JPEG masks byte for byte, the icon
-# group, the string and the settings dialog.
+# The Windows executable (and the same program as glimmora.scr) stands alone:
+# it imports only system DLLs (advapi32 for the screen saver's registry
+# setting), and its resources (language 1033) hold the two JPEG masks byte
+# for byte, the icon group, the string and the settings dialog.
 #
-#   test_exe_resources.sh PATH/TO/glimmora.exe
+#   test_exe_resources.sh PATH/TO/glimmora.exe|glimmora.scr
 set -uo pipefail
 
-exe=$(realpath "${1:?usage: $0 glimmora.exe}")
+exe=$(realpath "${1:?usage: $0 glimmora.exe|glimmora.scr}")
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 failures=0
 check() {
@@ -24,8 +25,8 @@ systemDllsOnly() {
   local imports others
   imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
   echo "imports: $(echo $imports)"
-  others=$(echo "$imports" | grep -v -i -x -E 'kernel32|user32|gdi32|opengl32|glu32|msvcrt' \
-    | grep -v -i -x -E '(kernel32|user32|gdi32|opengl32|glu32|msvcrt)\.dll')
+  others=$(echo "$imports" |
+    grep -v -i -x -E '(kernel32|user32|gdi32|advapi32|opengl32|glu32|msvcrt)(\.dll)?')
   [[ -n $imports && -z $others ]] || { echo "not a system DLL: $others"; return 1; }
 }
 
@@ -106,4 +107,4 @@ check "JPEG_DISCS_MASK is resources/discs_mask.jpg" sameBytesAs JPEG_DISCS_MASK 
 check "LOGO_MASK is resources/logo_mask.jpg" sameBytesAs LOGO_MASK logo_mask.jpg
 check "icon group, string 1 and dialog 104 hold what they should" structuredResources
 ((failures == 0)) || exit 1
-echo "PASS: imports and resources"
+echo "PASS: imports and resources of $(basename "$exe")"
