@@ -13,8 +13,6 @@ namespace {
 
 const char* const errorCaption = "Error";
 const UINT errorStyle = MB_OK | MB_ICONWARNING;
-const char* const overlayFaceName = "Comic Sans MS";
-const int overlayPoints = 12;
 // A window without a scene still paces itself, at a new scene's first delay.
 const DWORD sceneLessFrameDelayMs = 41;
 

@@ -125,6 +125,16 @@ bool writeSnapshotPng(int number, int width, int height, const unsigned char* rg
     return written;
 }
 
+bool writePngFile(const char* path, int width, int height, const unsigned char* rgbBottomUp) {
+    if (width <= 0 || height <= 0) return false;
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool written = encodePng(file, path, width, height, rgbBottomUp);
+    if (std::fclose(file) != 0) written = false;
+    if (!written) std::remove(path);
+    return written;
+}
+
 void Kaleidoscope::saveSnapshot() {
     // The number is used up even when the snapshot fails.
     int number = ++snapshotCounter;
