@@ -17,6 +17,10 @@ fail() {
     exit 1
 }
 
+for tool in pngcheck convert identify compare python3; do
+    command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
+done
+
 # The README's pictures and their sizes.
 declare -A sizes=(
     [default.png]=1280x720 [statistics.png]=1280x720
