@@ -13,8 +13,6 @@ namespace {
 
 const char* const errorCaption = "Error";
 const UINT errorStyle = MB_OK | MB_ICONWARNING;
-const char* const overlayFaceName = "Comic Sans MS";
-const int overlayPoints = 12;
 
 // The scene's tile field and the font's display lists live in the window's
 // context, which is still current here; releasing them now keeps repeated

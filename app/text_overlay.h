@@ -17,6 +17,10 @@ struct BitmapFont {
     BitmapFont& operator=(const BitmapFont&) = delete;
 };
 
+// The font of the statistics overlay.
+const char* const overlayFaceName = "Comic Sans MS";
+const int overlayPoints = 12;
+
 // Every drawText formats into this buffer; longer texts are cut at 511.
 extern char textBuffer[512];
 

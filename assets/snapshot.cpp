@@ -112,6 +112,14 @@ bool encodePng(FILE* file, const char* title, int width, int height,
     return true;
 }
 
+// The last part of a path: what follows its last slash or backslash.
+const char* fileNameOf(const char* path) {
+    const char* name = path;
+    for (const char* c = path; *c; ++c)
+        if (*c == '/' || *c == '\\') name = c + 1;
+    return name;
+}
+
 }  // namespace
 
 bool writeSnapshotPng(int number, int width, int height, const unsigned char* rgbBottomUp) {
@@ -122,6 +130,16 @@ bool writeSnapshotPng(int number, int width, int height, const unsigned char* rg
     // The last buffered bytes reach the disk only when the file is closed.
     if (std::fclose(file) != 0) written = false;
     if (!written) std::remove(name);
+    return written;
+}
+
+bool writePngFile(const char* path, int width, int height, const unsigned char* rgbBottomUp) {
+    if (width <= 0 || height <= 0) return false;
+    FILE* file = std::fopen(path, "wb");
+    if (!file) return false;
+    bool written = encodePng(file, fileNameOf(path), width, height, rgbBottomUp);
+    if (std::fclose(file) != 0) written = false;
+    if (!written) std::remove(path);
     return written;
 }
 

@@ -15,4 +15,10 @@ const int snapshotNameAttempts = 10000;
 // written; a failed write removes its file again.
 bool writeSnapshotPng(int number, int width, int height, const unsigned char* rgbBottomUp);
 
+// Writes an 8-bit RGB picture (rows bottom first, packed without gaps) as a
+// PNG at `path`, with the snapshot's text chunks and the file's name (the
+// last part of `path`) as its title, replacing a file of that name. Returns whether a complete file
+// was written; a failed write removes its file again.
+bool writePngFile(const char* path, int width, int height, const unsigned char* rgbBottomUp);
+
 #endif

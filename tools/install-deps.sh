@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs everything Glimmora needs to build, run and test on Debian 12:
 # compilers, the libraries, Mesa, an X server with xdotool for the end-to-end
-# tests, the overlay font, the logo face of the art generator, and the
-# mingw-w64 and Wine tool chain for the Windows executable. Run as root.
+# tests, ImageMagick and pngcheck for the README's pictures, the overlay
+# font, the logo face of the art generator, and the mingw-w64 and Wine tool
+# chain for the Windows executable. Run as root.
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,7 @@ packages=(
     libx11-dev libxss-dev
     libgtest-dev googletest
     fonts-comic-neue fonts-dejavu-core fonts-liberation2
-    xvfb xauth xdotool x11-utils openbox imagemagick
+    xvfb xauth xdotool x11-utils openbox imagemagick pngcheck
     g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev
 )
 

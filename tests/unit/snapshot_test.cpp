@@ -119,6 +119,42 @@ TEST_F(SnapshotFiles, LibraryErrorLeavesNoFile) {
     EXPECT_TRUE(fileNames().empty());
 }
 
+// A picture written to a path of the caller's choosing: the file's name is its
+// title, an older file of that name is replaced, and the snapshot numbering
+// is left alone.
+TEST_F(SnapshotFiles, PngAtAPathIsUprightTitledByItsNameAndReplacesTheOldFile) {
+    ASSERT_TRUE(fs::create_directory("pictures"));
+    std::vector<unsigned char> first = markedPicture(257, 3);
+    std::vector<unsigned char> second(257 * 3 * 3, 90);
+    ASSERT_TRUE(writePngFile("pictures/view.png", 257, 3, first.data()));
+    ASSERT_TRUE(writePngFile("pictures/view.png", 257, 3, second.data()));
+
+    PngPicture decoded;
+    ASSERT_TRUE(readPngPicture("pictures/view.png", decoded));
+    EXPECT_EQ(decoded.width, 257);
+    EXPECT_EQ(decoded.height, 3);
+    EXPECT_TRUE(decoded.rgb == second);
+    EXPECT_EQ(textOf(decoded, "Title"), "view.png");
+    EXPECT_EQ(textOf(decoded, "Author"), "Ostrevane");
+
+    ASSERT_TRUE(writePngFile("upright.png", 257, 3, first.data()));
+    PngPicture upright;
+    ASSERT_TRUE(readPngPicture("upright.png", upright));
+    EXPECT_TRUE(upright.rgb == topRowFirst(first, 257, 3));
+    EXPECT_EQ(textOf(upright, "Title"), "upright.png");
+    EXPECT_EQ(snapshotCounter, 0);
+}
+
+TEST_F(SnapshotFiles, PngAtAPathThatFailsLeavesNoFile) {
+    unsigned char pixel[3] = {1, 2, 3};
+    // No such directory; no width; a width libpng refuses after the file is
+    // open (its limit is a million pixels).
+    EXPECT_FALSE(writePngFile("missing/view.png", 1, 1, pixel));
+    EXPECT_FALSE(writePngFile("empty.png", 0, 1, pixel));
+    EXPECT_FALSE(writePngFile("wide.png", 1000001, 1, pixel));
+    EXPECT_TRUE(fileNames().empty());
+}
+
 // The scene's own size names the file; the counter runs on across scenes.
 TEST_F(SnapshotFiles, SceneSavesItsFrameNumberedInOrder) {
     struct Case {

@@ -1,0 +1,159 @@
+#include "gallery.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "app/gl_window.h"
+#include "app/text_overlay.h"
+#include "assets/snapshot.h"
+#include "render/kaleidoscope.h"
+#include "support/headless_gl.h"
+#include "support/manual_clock.h"
+
+namespace {
+
+const int64_t gallerySeedSeconds = 7;
+const double secondsPerFrame = 1.0 / 30.0;
+const int heroWidth = 1280;
+const int heroHeight = 720;
+const int thumbnailWidth = 480;
+const int thumbnailHeight = 270;
+
+std::vector<int> repeated(int keyCode, int times) { return std::vector<int>(times, keyCode); }
+
+std::vector<int> joined(std::vector<int> first, const std::vector<int>& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+// A window of the program in the headless context: its scene, its overlay
+// font and whether T has shown the statistics, on the gallery's clock.
+class GallerySession {
+public:
+    GallerySession(int width, int height)
+        : clock_(gallerySeedSeconds), gl_(width, height), window_{} {
+        if (!gl_.ok()) return;
+        // The Linux fonts need no window of their own: any device context
+        // value will do.
+        window_.deviceContext = reinterpret_cast<HDC>(0x6a11);
+        previousWindow_ = currentWindow;
+        currentWindow = &window_;
+        scene_.reset(new Kaleidoscope(width, height));
+        font_.reset(new BitmapFont(overlayFaceName, overlayPoints, FW_NORMAL));
+    }
+    ~GallerySession() {
+        font_.reset();
+        scene_.reset();
+        if (gl_.ok()) currentWindow = previousWindow_;
+    }
+    GallerySession(const GallerySession&) = delete;
+    GallerySession& operator=(const GallerySession&) = delete;
+
+    bool ok() const { return scene_ != nullptr; }
+    const Kaleidoscope& scene() const { return *scene_; }
+
+    // The window's own T, every other key to the scene, as the window
+    // procedure does.
+    void press(int keyCode) {
+        if (keyCode == 'T')
+            statistics_ = !statistics_;
+        else
+            scene_->handleKey(keyCode);
+    }
+
+    // Draws the next frame as the frame driver does.
+    void drawFrame() {
+        ++frame_;
+        ManualClock::setSeconds(frame_ * secondsPerFrame);
+        scene_->render(renderMirroredFlag);
+        if (statistics_) drawStatistics(*scene_, font_.get());
+        glFinish();
+    }
+
+    bool writePicture(const std::string& path) const {
+        const std::vector<unsigned char> pixels = gl_.readPixels();
+        return writePngFile(path.c_str(), gl_.width(), gl_.height(), pixels.data());
+    }
+
+private:
+    ManualClockScope clock_;
+    HeadlessGl gl_;
+    GlWindow window_;
+    GlWindow* previousWindow_ = nullptr;
+    std::unique_ptr<Kaleidoscope> scene_;
+    std::unique_ptr<BitmapFont> font_;
+    bool statistics_ = false;
+    int frame_ = 0;
+};
+
+bool renderStill(const GalleryStill& still, const GalleryTarget& target, std::string& error) {
+    GallerySession session(still.width, still.height);
+    if (!session.ok()) {
+        error = "no headless GL context (EGL surfaceless) for " + still.name;
+        return false;
+    }
+    for (int keyCode : still.keys) session.press(keyCode);
+    session.drawFrame();
+    const std::string path = target.stillsDirectory + "/" + still.name + ".png";
+    if (!session.writePicture(path)) {
+        error = "cannot write " + path;
+        return false;
+    }
+    const Kaleidoscope& scene = session.scene();
+    std::printf("%s %dx%d reflections=%.2f mirrors=%s glow=%s\n", path.c_str(), still.width,
+                still.height, static_cast<double>(scene.nbrReflections),
+                scene.mirrorsOff ? "off" : "on", scene.glowOff ? "off" : "on");
+    return true;
+}
+
+bool renderAnimation(const GalleryAnimation& animation, const GalleryTarget& target,
+                     std::string& error) {
+    GallerySession session(animation.width, animation.height);
+    if (!session.ok()) {
+        error = "no headless GL context (EGL surfaceless) for the animation";
+        return false;
+    }
+    for (int picture = 0; picture < animation.frames; ++picture) {
+        const int framesBefore = picture == 0 ? 1 : animation.step;
+        for (int frame = 0; frame < framesBefore; ++frame) session.drawFrame();
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%03d.png", picture);
+        const std::string path = target.framesDirectory + name;
+        if (!session.writePicture(path)) {
+            error = "cannot write " + path;
+            return false;
+        }
+    }
+    std::printf("%s/frame-*.png %dx%d frames=%d\n", target.framesDirectory.c_str(), animation.width,
+                animation.height, animation.frames);
+    return true;
+}
+
+}  // namespace
+
+std::vector<GalleryStill> galleryStills() {
+    const int w = thumbnailWidth;
+    const int h = thumbnailHeight;
+    return {
+        {"default", heroWidth, heroHeight, {}},
+        {"glow-off", w, h, {'S'}},
+        {"mirrors-off", w, h, {'M'}},
+        {"digit-1", w, h, {'1'}},
+        {"digit-8", w, h, {'8'}},
+        // From 10 reflections the arrows step by 0.1 below 12 and by a
+        // 0.14285 degree wedge above: 40 steps down reach 6, 125 up reach 24.
+        {"reflections-6", w, h, repeated(VK_LEFT, 40)},
+        {"reflections-24", w, h, repeated(VK_RIGHT, 125)},
+        {"reflections-7.5", w, h, joined({'2'}, repeated(VK_RIGHT, 5))},
+        // The overlay's text keeps its size in pixels: the large window
+        // leaves it clear of the figure.
+        {"statistics", heroWidth, heroHeight, joined({'2', 'T'}, repeated(VK_RIGHT, 5))},
+    };
+}
+
+bool renderGallery(const GalleryTarget& target, std::string& error) {
+    for (const GalleryStill& still : galleryStills())
+        if (!renderStill(still, target, error)) return false;
+    if (target.framesDirectory.empty()) return true;
+    return renderAnimation(GalleryAnimation(), target, error);
+}
