@@ -38,7 +38,9 @@ public:
         window_.deviceContext = reinterpret_cast<HDC>(0x6a11);
         previousWindow_ = currentWindow;
         currentWindow = &window_;
-        scene_.reset(new Kaleidoscope(width, height));
+        SceneOptions options;
+        options.time = clock_.source();
+        scene_.reset(new Kaleidoscope(width, height, options));
         font_.reset(new BitmapFont(overlayFaceName, overlayPoints, FW_NORMAL));
     }
     ~GallerySession() {
@@ -64,7 +66,7 @@ public:
     // Draws the next frame as the frame driver does.
     void drawFrame() {
         ++frame_;
-        ManualClock::setSeconds(frame_ * secondsPerFrame);
+        clock_.setSeconds(frame_ * secondsPerFrame);
         scene_->render(renderMirroredFlag);
         if (statistics_) drawStatistics(*scene_, font_.get());
         glFinish();
@@ -76,7 +78,7 @@ public:
     }
 
 private:
-    ManualClockScope clock_;
+    ManualClock clock_;
     HeadlessGl gl_;
     GlWindow window_;
     GlWindow* previousWindow_ = nullptr;
