@@ -78,6 +78,9 @@ track_pid() {
 # Starts Xvfb on a display number it picks itself (-displayfd), 1024 x 768 at
 # 24 bits, waits until it accepts clients and exports DISPLAY. Sets XVFB_PID.
 start_xvfb() {
+    # The program prefers Wayland where a compositor is announced; these tests
+    # are about X11.
+    unset WAYLAND_DISPLAY
     local size=${1:-1024x768x24}
     local numberFile="$E2E_DIR/display-number"
     : >"$numberFile"
