@@ -30,7 +30,6 @@ public:
     // window), replacing what was held. Holds nothing when the size is not
     // positive or the memory cannot be had.
     void read(int width, int height);
-    bool holdsPixels() const { return pixels_ != nullptr; }
 
     // Takes the next number from snapshotCounter (used up even when the
     // snapshot fails) and writes the held pixels under it; false, and no
