@@ -25,6 +25,8 @@ struct GlWindow {
     int colorBits;
     int fullscreen;  // creation takes exactly 1 as full screen
     int visible;     // cleared while the window is minimised
+    // P presses not yet served: the next frame drawn is saved once for each.
+    int snapshotsRequested;
 };
 
 // The record of the running window; set first thing at entry.

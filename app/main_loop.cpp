@@ -7,6 +7,7 @@
 #include "app/gl_window.h"
 #include "app/text_overlay.h"
 #include "app/window_proc.h"
+#include "assets/snapshot.h"
 #include "render/kaleidoscope.h"
 
 namespace {
@@ -69,7 +70,13 @@ void runMessageLoop(GlWindow& window) {
     MSG message;
     for (;;) {
         if (PeekMessageA(&message, window.windowHandle, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return;
+            if (message.message == WM_QUIT) {
+                // A snapshot asked for just before the window ends still
+                // gets its frame; a minimised window has none to give.
+                if (window.snapshotsRequested > 0 && window.visible) drawFrame(window);
+                window.snapshotsRequested = 0;
+                return;
+            }
             DispatchMessageA(&message);
         } else if (window.visible) {
             drawFrame(window);
@@ -79,11 +86,16 @@ void runMessageLoop(GlWindow& window) {
     }
 }
 
+// Snapshots are read before the swap, since what the back buffer holds after
+// it is up to the driver, and written after it, so the frame shows first.
 void drawFrame(GlWindow& window) {
+    SnapshotFrame snapshot;
     if (window.scene) {
         window.scene->render(renderMirroredFlag);
         if (showStats && overlayFont) drawStatistics(*window.scene, overlayFont);
+        if (window.snapshotsRequested > 0) snapshot.read(window.scene->width, window.scene->height);
     }
     SwapBuffers(window.deviceContext);
+    for (; window.snapshotsRequested > 0; --window.snapshotsRequested) snapshot.save();
     Sleep(frameDelayMs());
 }

@@ -17,10 +17,12 @@ bool registerWindowClass(const AppInstance& application);
 bool runWindowPass(GlWindow& window);
 
 // Empties the queue before every frame, draws while the window is visible
-// and sleeps in WaitMessage while it is minimised; returns on WM_QUIT.
+// and sleeps in WaitMessage while it is minimised; returns on WM_QUIT, after
+// one more frame when snapshots are still asked for.
 void runMessageLoop(GlWindow& window);
 
-// Draws, presents and paces one frame.
+// Draws, presents and paces one frame; each snapshot asked for since the
+// last frame is this frame as presented, overlay included.
 void drawFrame(GlWindow& window);
 
 #endif

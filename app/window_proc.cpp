@@ -40,7 +40,7 @@ void pressKey(GlWindow& window, int keyCode) {
         requestQuit(window);
         break;
     case 'P':
-        if (window.scene) window.scene->saveSnapshot();
+        if (window.scene) ++window.snapshotsRequested;
         break;
     case 'T':
         showStats = !showStats;

@@ -143,17 +143,30 @@ bool writePngFile(const char* path, int width, int height, const unsigned char* 
     return written;
 }
 
-void Kaleidoscope::saveSnapshot() {
-    // The number is used up even when the snapshot fails.
-    int number = ++snapshotCounter;
+SnapshotFrame::~SnapshotFrame() { std::free(pixels_); }
+
+void SnapshotFrame::read(int width, int height) {
+    std::free(pixels_);
+    pixels_ = nullptr;
     if (width <= 0 || height <= 0) return;
-    size_t size = static_cast<size_t>(width) * height * 3;
-    unsigned char* pixels = static_cast<unsigned char*>(std::malloc(size));
-    if (!pixels) return;
+    pixels_ = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(width) * height * 3));
+    if (!pixels_) return;
+    width_ = width;
+    height_ = height;
     // Packed rows: a width whose row is not a multiple of 4 bytes reads
     // without gaps and stays inside the buffer.
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-    writeSnapshotPng(number, width, height, pixels);
-    std::free(pixels);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels_);
+}
+
+bool SnapshotFrame::save() const {
+    // The number is used up even when the snapshot fails.
+    int number = ++snapshotCounter;
+    return pixels_ && writeSnapshotPng(number, width_, height_, pixels_);
+}
+
+void Kaleidoscope::saveSnapshot() {
+    SnapshotFrame frame;
+    frame.read(width, height);
+    frame.save();
 }

@@ -5,7 +5,9 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -19,10 +21,12 @@ HWND__ desktopWindow;
 // Only drivers that show something to a user: SDL would otherwise fall back
 // to its offscreen driver and draw unseen when there is no display. Drivers
 // without their display's variable are left out, so they print nothing.
+// Wayland comes first: through X11 a scaling compositor would show the
+// program's windows through its X server, stretched and blurred.
 std::string displayDrivers() {
     std::string drivers;
-    if (std::getenv("DISPLAY")) drivers += "x11,";
     if (std::getenv("WAYLAND_DISPLAY")) drivers += "wayland,";
+    if (std::getenv("DISPLAY")) drivers += "x11,";
     return drivers + "KMSDRM";
 }
 
@@ -71,12 +75,34 @@ HWND GetDesktopWindow(void) { return &desktopWindow; }
 
 bool platform::isDesktopWindow(HWND window) { return window == &desktopWindow; }
 
+bool platform::onWayland() {
+    const char* driver = videoOpen ? SDL_GetCurrentVideoDriver() : nullptr;
+    return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// SDL gives a new window the output's scale when it is made, so one hidden
+// window tells it; the scale may change while the program runs, so it is
+// asked afresh every time.
+double platform::newWindowPixelsPerPoint() {
+    if (!onWayland()) return 1.0;
+    const int points = 100;
+    SDL_Window* probe =
+        SDL_CreateWindow("", 0, 0, points, points, SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!probe) return 1.0;
+    int width = 0, height = 0;
+    SDL_GetWindowSizeInPixels(probe, &width, &height);
+    SDL_DestroyWindow(probe);
+    return width > 0 ? static_cast<double>(width) / points : 1.0;
+}
+
 BOOL platform::desktopRect(LPRECT rect) {
     *rect = RECT{0, 0, 0, 0};
     SDL_DisplayMode mode;
     if (!openVideo() || SDL_GetDesktopDisplayMode(0, &mode) != 0) return FALSE;
-    rect->right = mode.w;
-    rect->bottom = mode.h;
+    // Wayland reports the desktop in points: a scaled output has more pixels.
+    double scale = newWindowPixelsPerPoint();
+    rect->right = static_cast<LONG>(std::lround(mode.w * scale));
+    rect->bottom = static_cast<LONG>(std::lround(mode.h * scale));
     return TRUE;
 }
 

@@ -45,6 +45,12 @@ struct HWND__ {
     int clientY = 0;
     int clientWidth = 0;
     int clientHeight = 0;
+    // Pixels per point of the output the window was made for; SDL sizes
+    // windows in points.
+    double pixelsPerPoint = 1.0;
+    // A WS_POPUP window covering the desktop on Wayland: the compositor's
+    // full-screen state, since no client can place or stack its windows there.
+    bool compositorFullscreen = false;
     GlFormat format{};
     int pixelFormat = 0;
     HDC__ deviceContext{};
@@ -66,6 +72,11 @@ void closeVideo();
 bool isDesktopWindow(HWND window);
 // The desktop's rectangle in pixels; all zero and false without a display.
 BOOL desktopRect(LPRECT rect);
+// Whether SDL's video runs on a Wayland compositor.
+bool onWayland();
+// Drawable pixels per point of a window made now: 1 where SDL sizes windows
+// in pixels (X11), the output's scale on Wayland.
+double newWindowPixelsPerPoint();
 
 // Window records that are alive (made and not yet destroyed).
 bool isLiveWindow(HWND window);

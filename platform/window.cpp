@@ -3,6 +3,7 @@
 #include "sdl_window.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -22,6 +23,7 @@ std::vector<HWND>& liveWindows() {
 
 Uint32 sdlFlagsFor(const HWND__& window) {
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (window.compositorFullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (window.style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
     if (window.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
     if (window.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
@@ -36,6 +38,27 @@ void placeClientArea(HWND__& window, int x, int y, int width, int height, bool m
     window.clientY = y - frame.top;
     window.clientWidth = std::max(1, width - (frame.right - frame.left));
     window.clientHeight = std::max(1, height - (frame.bottom - frame.top));
+}
+
+// A borderless window over the whole desktop is a full-screen window.
+bool coversDesktop(const HWND__& window) {
+    RECT desktop;
+    if (!(window.style & WS_POPUP) || !platform::desktopRect(&desktop)) return false;
+    return window.clientX <= desktop.left && window.clientY <= desktop.top &&
+           window.clientX + window.clientWidth >= desktop.right &&
+           window.clientY + window.clientHeight >= desktop.bottom;
+}
+
+int toPoints(int pixels, double pixelsPerPoint) {
+    return static_cast<int>(std::lround(pixels / pixelsPerPoint));
+}
+
+// Pixels per point of a window that exists, from its own sizes.
+double pixelsPerPointOf(SDL_Window* window) {
+    int points = 0, pixels = 0, height = 0;
+    SDL_GetWindowSize(window, &points, &height);
+    SDL_GetWindowSizeInPixels(window, &pixels, &height);
+    return points > 0 && pixels > 0 ? static_cast<double>(pixels) / points : 1.0;
 }
 
 void forgetWindow(HWND window) {
@@ -61,9 +84,11 @@ int platform::liveWindowCount() { return static_cast<int>(liveWindows().size());
 
 bool platform::remakeSdlWindow(HWND window, const GlFormat& format) {
     requestGlFormat(format);
-    SDL_Window* made =
-        SDL_CreateWindow(window->title.c_str(), window->clientX, window->clientY,
-                         window->clientWidth, window->clientHeight, sdlFlagsFor(*window));
+    const double scale = window->pixelsPerPoint;
+    SDL_Window* made = SDL_CreateWindow(
+        window->title.c_str(), toPoints(window->clientX, scale), toPoints(window->clientY, scale),
+        std::max(1, toPoints(window->clientWidth, scale)),
+        std::max(1, toPoints(window->clientHeight, scale)), sdlFlagsFor(*window));
     if (!made) return false;
     SDL_SetWindowData(made, recordKey, window);
     if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
@@ -85,6 +110,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     window->title = windowName ? windowName : "";
     window->deviceContext.window = window;
     placeClientArea(*window, x, y, width, height, menu != nullptr);
+    window->pixelsPerPoint = platform::newWindowPixelsPerPoint();
+    window->compositorFullscreen = platform::onWayland() && coversDesktop(*window);
     if (!platform::remakeSdlWindow(window, platform::defaultGlFormat())) {
         delete window;
         return nullptr;
@@ -159,7 +186,10 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
     if (!platform::isLiveWindow(window)) return FALSE;
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window->sdlWindow, &x, &y);
-    SDL_GetWindowSize(window->sdlWindow, &width, &height);
+    SDL_GetWindowSizeInPixels(window->sdlWindow, &width, &height);
+    double scale = pixelsPerPointOf(window->sdlWindow);
+    x = static_cast<int>(std::lround(x * scale));
+    y = static_cast<int>(std::lround(y * scale));
     *rect = RECT{x, y, x + width, y + height};
     return AdjustWindowRectEx(rect, window->style, FALSE, window->exStyle);
 }

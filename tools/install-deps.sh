@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs everything Glimmora needs to build, run and test on Debian 12:
-# compilers, the libraries, Mesa, an X server with xdotool for the end-to-end
-# tests, ImageMagick and pngcheck for the README's pictures, the overlay
-# font, the logo face of the art generator, and the mingw-w64 and Wine tool
-# chain for the Windows executable. Run as root.
+# compilers, the libraries, Mesa, an X server with xdotool and a headless
+# Wayland compositor (sway, with grim and wtype) for the end-to-end tests,
+# ImageMagick and pngcheck for the README's pictures, the overlay font, the
+# logo face of the art generator, and the mingw-w64 and Wine tool chain for the
+# Windows executable. Run as root.
 set -euo pipefail
 
 packages=(
@@ -16,15 +17,27 @@ packages=(
     xvfb xauth xdotool x11-utils openbox imagemagick pngcheck
     g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev
 )
+# Without their recommendations: the tests need the compositor, its
+# screenshots and its virtual keyboard, not a desktop around them.
+bare_packages=(sway grim wtype)
 
-missing=()
-for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
-        missing+=("$package")
-done
-if [ ${#missing[@]} -eq 0 ]; then
+missing_of() {
+    local package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            echo "$package"
+    done
+}
+mapfile -t missing < <(missing_of "${packages[@]}")
+mapfile -t missing_bare < <(missing_of "${bare_packages[@]}")
+if [ ${#missing[@]} -eq 0 ] && [ ${#missing_bare[@]} -eq 0 ]; then
     exit 0
 fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
-apt-get install -y -qq "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+    apt-get install -y -qq "${missing[@]}"
+fi
+if [ ${#missing_bare[@]} -gt 0 ]; then
+    apt-get install -y -qq --no-install-recommends "${missing_bare[@]}"
+fi

@@ -319,7 +319,10 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 // WS_EX_TOPMOST keeps it on top, WS_THICKFRAME lets it be resized; anything
 // but WS_POPUP is decorated by the window manager, with a client area of the
 // given size less the frame that AdjustWindowRectEx adds, placed where that
-// frame would leave it. Every class behaves as CS_OWNDC.
+// frame would leave it. Every class behaves as CS_OWNDC. Positions and sizes
+// are in pixels also on a scaled (HiDPI) Wayland output. On Wayland, where
+// no client places or stacks its windows, a WS_POPUP window covering the
+// desktop takes the compositor's full-screen state.
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
@@ -335,8 +338,10 @@ BOOL ShowWindow(HWND window, int command);
 // Adds a fixed frame: 8 pixels on each side with WS_THICKFRAME (3 without),
 // 23 more on top for WS_CAPTION and 20 for a menu; WS_POPUP alone adds none.
 BOOL AdjustWindowRectEx(LPRECT rect, DWORD style, BOOL menu, DWORD exStyle);
-// The desktop's rectangle is the current display mode of the first display.
+// The desktop's rectangle is the current display mode of the first display,
+// in pixels (on a scaled Wayland output: its size in points times the scale).
 HWND GetDesktopWindow(void);
+// In pixels, as the window's frame would surround the client area.
 BOOL GetWindowRect(HWND window, LPRECT rect);
 // The client size is the GL drawable size, in pixels also on HiDPI screens.
 BOOL GetClientRect(HWND window, LPRECT rect);

@@ -78,6 +78,9 @@ track_pid() {
 # Starts Xvfb on a display number it picks itself (-displayfd), 1024 x 768 at
 # 24 bits, waits until it accepts clients and exports DISPLAY. Sets XVFB_PID.
 start_xvfb() {
+    # The program prefers Wayland where a compositor is announced; these tests
+    # are about X11.
+    unset WAYLAND_DISPLAY
     local size=${1:-1024x768x24}
     local numberFile="$E2E_DIR/display-number"
     : >"$numberFile"
@@ -235,4 +238,91 @@ wait_for_file() {
         sleep 0.05
     done
     return 1
+}
+
+# --- Wayland: a headless sway of the test's own -----------------------------
+
+# Starts sway without a screen (software rendering, no input devices) with
+# one output of the given mode ("1024x768") and scale, as the unprivileged
+# user 65534 (sway refuses to run as root) in a runtime directory of its own;
+# waits until its sockets are there and exports XDG_RUNTIME_DIR,
+# WAYLAND_DISPLAY and SWAYSOCK. Clients run as root. Sets SWAY_PID.
+start_sway() {
+    local mode=$1 scale=$2 runtime="$E2E_DIR/wayland-runtime" socket ipc pid
+    rm -rf "$runtime"
+    chmod 711 "$E2E_DIR"
+    install -d -m700 -o65534 -g65534 "$runtime"
+    printf 'output HEADLESS-1 resolution %s scale %s\ndefault_border none\nxwayland disable\n' \
+        "$mode" "$scale" >"$E2E_DIR/sway.conf"
+    chmod 644 "$E2E_DIR/sway.conf"
+    XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
+        sway -c "$E2E_DIR/sway.conf" >"$E2E_DIR/sway.log" 2>&1 &
+    pid=$!
+    SWAY_PID=$pid
+    track_pid "$pid"
+    local deadline=$((SECONDS + 20))
+    until socket=$(compgen -G "$runtime/wayland-[0-9]") &&
+        ipc=$(compgen -G "$runtime/sway-ipc.*.sock"); do
+        kill -0 "$pid" 2>/dev/null || fail "sway did not start: $(tail -n5 "$E2E_DIR/sway.log")"
+        ((SECONDS < deadline)) || fail "sway made no sockets"
+        sleep 0.05
+    done
+    export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=${socket##*/} SWAYSOCK=$ipc
+    until swaymsg -t get_outputs >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || fail "sway does not answer"
+        sleep 0.05
+    done
+}
+
+stop_sway() {
+    kill "$SWAY_PID" 2>/dev/null
+    wait_for_exit "$SWAY_PID" 10 >/dev/null || kill -9 "$SWAY_PID" 2>/dev/null
+    unset WAYLAND_DISPLAY SWAYSOCK
+}
+
+# "FULLSCREEN_MODE SHELL WIDTHxHEIGHT" of the visible sway window of process
+# PID (the size in points), or nothing when it has none.
+sway_window() {
+    swaymsg -t get_tree 2>/dev/null | python3 -c '
+import json, sys
+def nodes(node):
+    yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from nodes(child)
+for node in nodes(json.load(sys.stdin)):
+    if node.get("pid") == int(sys.argv[1]) and node.get("visible"):
+        print(node["fullscreen_mode"], node.get("shell"),
+              "%dx%d" % (node["rect"]["width"], node["rect"]["height"]))
+        break
+' "$1"
+}
+
+# Waits up to TIMEOUT seconds until process PID has a visible window in the
+# given full-screen mode (1 full screen, 0 not) and prints its line.
+wait_for_sway_window() {
+    local pid=$1 fullscreen=$2 timeout=${3:-20} line
+    local deadline=$((SECONDS + timeout))
+    while ((SECONDS < deadline)); do
+        line=$(sway_window "$pid")
+        [[ "$line" == "$fullscreen "* ]] && { echo "$line"; return 0; }
+        sleep 0.1
+    done
+    echo "$line"
+    return 1
+}
+
+# A virtual keyboard that stays: a first wtype keyboard reaches SDL only a
+# frame after it appears, so a short one loses its key. Start it once the
+# program's window is mapped, and stop it before another program starts
+# (SDL 2.26 crashes starting up while a seat keyboard has sent no keymap).
+start_wayland_keyboard() {
+    wtype -s 86400000 -k F24 &
+    WAYLAND_KEYBOARD_PID=$!
+    track_pid "$WAYLAND_KEYBOARD_PID"
+}
+
+stop_wayland_keyboard() {
+    kill "$WAYLAND_KEYBOARD_PID" 2>/dev/null
+    wait "$WAYLAND_KEYBOARD_PID" 2>/dev/null
 }

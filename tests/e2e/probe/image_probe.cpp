@@ -9,6 +9,10 @@
 //   glimmora_image_probe turn FILE DEGREES     mean difference between the picture and
 //                                              itself turned about its centre
 //   glimmora_image_probe mean FILE             mean channel value
+//   glimmora_image_probe spread FILE           standard deviation of the luminance (0 for
+//                                              a picture of one colour)
+//   glimmora_image_probe diff FILE OTHER       mean difference per channel between two
+//                                              pictures of the same size
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +27,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: glimmora_image_probe chunks|size|text|turn|mean FILE [...]\n");
+    std::fprintf(stderr,
+                 "usage: glimmora_image_probe chunks|size|text|turn|mean|spread|diff FILE [...]\n");
     return 2;
 }
 
@@ -141,6 +146,37 @@ int probeMean(const char* path) {
     return 0;
 }
 
+int probeSpread(const char* path) {
+    PngPicture picture;
+    if (!load(path, picture)) return 1;
+    const size_t pixels = picture.rgb.size() / 3;
+    double sum = 0, squares = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        const double lum =
+            (picture.rgb[i * 3] + picture.rgb[i * 3 + 1] + picture.rgb[i * 3 + 2]) / 3.0;
+        sum += lum;
+        squares += lum * lum;
+    }
+    const double mean = pixels ? sum / pixels : 0.0;
+    std::printf("%.3f\n", pixels ? std::sqrt(std::max(0.0, squares / pixels - mean * mean)) : 0.0);
+    return 0;
+}
+
+int probeDiff(const char* path, const char* otherPath) {
+    PngPicture picture, other;
+    if (!load(path, picture) || !load(otherPath, other)) return 1;
+    if (picture.width != other.width || picture.height != other.height) {
+        std::fprintf(stderr, "sizes differ: %dx%d and %dx%d\n", picture.width, picture.height,
+                     other.width, other.height);
+        return 1;
+    }
+    double total = 0;
+    for (size_t i = 0; i < picture.rgb.size(); ++i)
+        total += std::abs(static_cast<int>(picture.rgb[i]) - static_cast<int>(other.rgb[i]));
+    std::printf("%.3f\n", picture.rgb.empty() ? 0.0 : total / picture.rgb.size());
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,5 +193,7 @@ int main(int argc, char** argv) {
     if (command == "text" && argc == 7) return probeText(path, argv + 3);
     if (command == "turn" && argc == 4) return probeTurn(path, std::atof(argv[3]));
     if (command == "mean") return probeMean(path);
+    if (command == "spread") return probeSpread(path);
+    if (command == "diff" && argc == 4) return probeDiff(path, argv[3]);
     return usage();
 }
