@@ -1,10 +1,15 @@
 // The program's entry: one window class, then one window after another until
-// the user quits.
+// the user quits; or, run as a screen-saver hack, the one window the host
+// gives it.
 #include <windows.h>
+
+#include <cstdlib>
 
 #include "app/app_state.h"
 #include "app/gl_window.h"
+#include "app/hack_options.h"
 #include "app/main_loop.h"
+#include "app/saver_mode.h"
 #include "assets/mask_image.h"
 
 namespace {
@@ -25,7 +30,8 @@ void measureDesktop(GlWindow& window) {
 
 }  // namespace
 
-int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    const HackOptions hack = parseHackOptions(commandLine, std::getenv("XSCREENSAVER_WINDOW"));
     currentWindow = &glWindow;
     programInstance = instance;
     application.instance = instance;
@@ -43,6 +49,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     }
     keepRunning = 1;
     fullscreenMode = glWindow.fullscreen;
+    if (hack.saverMode) {
+        int exitCode = runSaver(glWindow, hack);
+        UnregisterClassA(application.className, application.instance);
+        return exitCode;
+    }
     while (runWindowPass(glWindow)) {
     }
     UnregisterClassA(application.className, application.instance);

@@ -9,6 +9,9 @@
 //   glimmora_image_probe turn FILE DEGREES     mean difference between the picture and
 //                                              itself turned about its centre
 //   glimmora_image_probe mean FILE             mean channel value
+//   glimmora_image_probe quadrants FILE        mean channel value of each quarter about the
+//                                              centre: top left, top right, bottom left,
+//                                              bottom right
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +26,8 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: glimmora_image_probe chunks|size|text|turn|mean FILE [...]\n");
+    std::fprintf(stderr,
+                 "usage: glimmora_image_probe chunks|size|text|turn|mean|quadrants FILE [...]\n");
     return 2;
 }
 
@@ -141,6 +145,25 @@ int probeMean(const char* path) {
     return 0;
 }
 
+int probeQuadrants(const char* path) {
+    PngPicture picture;
+    if (!load(path, picture)) return 1;
+    const int w = picture.width, h = picture.height;
+    double sums[4] = {0, 0, 0, 0};
+    long counts[4] = {0, 0, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int quarter = (y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1);
+            const unsigned char* pixel = &picture.rgb[(static_cast<size_t>(y) * w + x) * 3];
+            sums[quarter] += (pixel[0] + pixel[1] + pixel[2]) / 3.0;
+            ++counts[quarter];
+        }
+    for (int quarter = 0; quarter < 4; ++quarter)
+        std::printf("%.3f%c", counts[quarter] ? sums[quarter] / counts[quarter] : 0.0,
+                    quarter == 3 ? '\n' : ' ');
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,5 +180,6 @@ int main(int argc, char** argv) {
     if (command == "text" && argc == 7) return probeText(path, argv + 3);
     if (command == "turn" && argc == 4) return probeTurn(path, std::atof(argv[3]));
     if (command == "mean") return probeMean(path);
+    if (command == "quadrants") return probeQuadrants(path);
     return usage();
 }
