@@ -34,6 +34,7 @@ HWND hostWindow(const HackOptions& options) {
 bool runSaverLoop(GlWindow& window) {
     MSG message;
     for (;;) {
+        if (!keepRunning) return true;  // stopped before the window could take the quit
         if (PeekMessageA(&message, window.windowHandle, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) return true;
             DispatchMessageA(&message);
@@ -52,22 +53,9 @@ int fail(const char* what, unsigned long id) {
     return 1;
 }
 
-}  // namespace
-
-void applyHackOptions(Kaleidoscope& scene, const HackOptions& options) {
-    if (scene.mirrorsOff == options.mirrors) scene.toggleMirrors();
-    if (scene.glowOff == options.glow) scene.toggleGlow();
-    scene.nbrReflections = options.reflections;
-    scene.wedgeAngle = fullCircle / options.reflections;
-}
-
-int runSaver(GlWindow& window, const HackOptions& options) {
-    for (const std::string& warning : options.warnings)
-        std::fprintf(stderr, "%s\n", warning.c_str());
-    if (!options.windowIdError.empty()) {
-        std::fprintf(stderr, "Error: %s\n", options.windowIdError.c_str());
-        return 1;
-    }
+// The host's window measured, taken over, drawn into until the end; the
+// exit code.
+int drawIntoHostWindow(GlWindow& window, const HackOptions& options) {
     const unsigned long id = options.hasWindowId ? options.windowId : 0;
     window.parent = hostWindow(options);
     RECT client = {0, 0, 0, 0};
@@ -76,7 +64,6 @@ int runSaver(GlWindow& window, const HackOptions& options) {
     window.height = client.bottom - client.top;
     window.fullscreen = 0;
     if (!createGlWindow(window)) return fail("cannot draw with OpenGL into window", id);
-    SetConsoleCtrlHandler(stopOnRequest, TRUE);
     // The host may have resized its window since it was measured.
     if (GetClientRect(window.windowHandle, &client)) {
         window.width = client.right - client.left;
@@ -89,6 +76,36 @@ int runSaver(GlWindow& window, const HackOptions& options) {
     delete window.scene;
     window.scene = nullptr;
     destroyGlWindow(window);
-    SetConsoleCtrlHandler(stopOnRequest, FALSE);
     return stopped ? 0 : 1;
+}
+
+int runSaverWindow(GlWindow& window, const HackOptions& options) {
+    for (const std::string& warning : options.warnings)
+        std::fprintf(stderr, "%s\n", warning.c_str());
+    if (!options.windowIdError.empty()) {
+        std::fprintf(stderr, "Error: %s\n", options.windowIdError.c_str());
+        return 1;
+    }
+    if (!registerWindowClass(*window.appInstance)) return 1;
+    const int exitCode = drawIntoHostWindow(window, options);
+    UnregisterClassA(window.appInstance->className, window.appInstance->instance);
+    return exitCode;
+}
+
+}  // namespace
+
+void applyHackOptions(Kaleidoscope& scene, const HackOptions& options) {
+    if (scene.mirrorsOff == options.mirrors) scene.toggleMirrors();
+    if (scene.glowOff == options.glow) scene.toggleGlow();
+    scene.nbrReflections = options.reflections;
+    scene.wedgeAngle = fullCircle / options.reflections;
+}
+
+int runSaver(GlWindow& window, const HackOptions& options) {
+    // First, so that a host stopping the hack while it starts gets exit code 0.
+    SetConsoleCtrlHandler(stopOnRequest, TRUE);
+    keepRunning = 1;
+    const int exitCode = runSaverWindow(window, options);
+    SetConsoleCtrlHandler(stopOnRequest, FALSE);
+    return exitCode;
 }

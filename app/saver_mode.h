@@ -13,9 +13,10 @@ struct Kaleidoscope;
 // Runs the hack and returns the process exit code: 0 when it was asked to
 // stop (SIGTERM or SIGINT, or a close), 1 when it had nowhere to draw (no
 // such window, no OpenGL on it) or its window was destroyed under it; each
-// failure prints one line "Error: ..." on standard error. The window class
-// must be registered. Takes no keys and leaves the cursor and the system's
-// screen saver alone.
+// failure prints one line "Error: ..." on standard error. The record must
+// name its AppInstance, title and colour depth; the window class is
+// registered and unregistered here. Takes no keys and leaves the cursor and
+// the system's screen saver alone.
 int runSaver(GlWindow& window, const HackOptions& options);
 
 // The scene's starting settings from the options.

@@ -37,23 +37,19 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     application.instance = instance;
     application.className = windowClassName;
     glWindow = GlWindow{};
-    measureDesktop(glWindow);
     glWindow.appInstance = &application;
     glWindow.title = windowTitle;
     glWindow.colorBits = colorBits;
-    glWindow.fullscreen = 1;
+    if (hack.saverMode) return runSaver(glWindow, hack);
 
+    measureDesktop(glWindow);
+    glWindow.fullscreen = 1;
     if (!registerWindowClass(application)) {
         MessageBoxA(nullptr, "Error Registering Window Class!", "Error", MB_OK | MB_ICONWARNING);
         return -1;
     }
     keepRunning = 1;
     fullscreenMode = glWindow.fullscreen;
-    if (hack.saverMode) {
-        int exitCode = runSaver(glWindow, hack);
-        UnregisterClassA(application.className, application.instance);
-        return exitCode;
-    }
     while (runWindowPass(glWindow)) {
     }
     UnregisterClassA(application.className, application.instance);

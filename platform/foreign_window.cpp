@@ -22,15 +22,37 @@ unsigned long nativeIdOf(HWND parent) { return reinterpret_cast<UINT_PTR>(parent
 // A window record that draws into the X window, if any.
 HWND recordForNativeId(unsigned long id);
 
-// Errors about a foreign window only say that its owner has destroyed it;
-// every other error goes on to the handler that was there before.
+// The first error code of the GLX extension on SDL's connection (0 before a
+// foreign window was taken over).
+int glxFirstError = 0;
+// Set by an error that a vanished foreign window explains; the windows are
+// then checked at the next pump.
+bool foreignWindowSuspect = false;
+
+// The GLX protocol's error numbers, counted from its first error code.
+const int glxBadDrawable = 2;
+const int glxBadCurrentWindow = 5;
+const int glxBadCurrentDrawable = 11;
+const int glxBadWindow = 12;
+
+bool isVanishedDrawableError(int code) {
+    if (code == BadWindow || code == BadDrawable || code == BadMatch) return true;
+    if (glxFirstError == 0) return false;
+    const int glx = code - glxFirstError;
+    return glx == glxBadDrawable || glx == glxBadCurrentWindow || glx == glxBadWindow ||
+           glx == glxBadCurrentDrawable;
+}
+
+// When a host destroys its window, SDL and the GL driver learn of it only
+// through errors of the requests they still make for it, not all of which
+// name the window. While a foreign window exists such errors mean "check
+// the foreign windows"; every other error goes on to the handler that was
+// there before (Xlib's ends the process).
 int onXError(Display* display, XErrorEvent* error) {
-    if (error->error_code == BadWindow || error->error_code == BadDrawable ||
-        error->error_code == BadMatch) {
-        if (HWND window = recordForNativeId(error->resourceid)) {
-            window->foreignGone = true;
-            return 0;
-        }
+    if (platform::foreignWindowCount() > 0 && isVanishedDrawableError(error->error_code)) {
+        if (HWND window = recordForNativeId(error->resourceid)) window->foreignGone = true;
+        foreignWindowSuspect = true;
+        return 0;
     }
     return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
@@ -120,6 +142,9 @@ bool platform::adoptForeignWindow(HWND window, HWND parent) {
         if (probe) SDL_DestroyWindow(probe);
     }
     if (made) display = sdlDisplayOf(made, &native);
+    int opcode = 0, firstEvent = 0;
+    if (display && XQueryExtension(display, "GLX", &opcode, &firstEvent, &glxFirstError) == 0)
+        glxFirstError = 0;
     if (!made || !display) {
         if (made) SDL_DestroyWindow(made);
         return false;
@@ -162,6 +187,14 @@ void platform::translateForeignEvent(const SDL_SysWMmsg& message) {
 }
 
 void platform::reapForeignWindows() {
+    if (foreignWindowSuspect) {
+        foreignWindowSuspect = false;
+        XWindowAttributes attributes;
+        for (HWND window : liveWindowList())
+            if (window->foreignId &&
+                queryNativeWindow(window->foreignId, attributes) == NativeWindowState::missing)
+                window->foreignGone = true;
+    }
     // A copy: destroying a window changes the list.
     const std::vector<HWND> windows = liveWindowList();
     for (HWND window : windows)
