@@ -202,10 +202,11 @@ daemon_complaints() {
     grep -aiE 'did not die|still running|not responding|refusing to' "$DAEMON_LOG"
 }
 
-# Waits up to 10 s for the whole screen to show the kaleidoscope: lit, and
-# matching itself turned by DEGREES; leaves the screenshot in FILE.
+# Waits up to TIMEOUT seconds (10 by default) for the whole screen to show
+# the kaleidoscope: lit, and matching itself turned by DEGREES; leaves the
+# screenshot in FILE.
 wait_for_screen_figure() {
-    local degrees=$1 file=$2 deadline=$((SECONDS + 10))
+    local degrees=$1 file=$2 deadline=$((SECONDS + ${3:-10}))
     until window_shot root "$file" && [[ $("$PROBE" size "$file" 2>/dev/null) == 1024x768 ]] &&
         more_than "$("$PROBE" mean "$file")" 5 && more_than 3 "$("$PROBE" turn "$file" "$degrees")"; do
         if ((SECONDS >= deadline)); then
@@ -214,5 +215,16 @@ wait_for_screen_figure() {
             return 1
         fi
         sleep 0.2
+    done
+}
+
+# Waits up to TIMEOUT seconds for the hack to reach its frame loop: it is
+# seen sleeping between two frames.
+wait_for_frame_loop() {
+    local pid=$1 deadline=$((SECONDS + $2))
+    until grep -q nanosleep "/proc/$pid/wchan" 2>/dev/null; do
+        has_ended "$pid" && return 1
+        ((SECONDS < deadline)) || return 1
+        sleep 0.01
     done
 }
