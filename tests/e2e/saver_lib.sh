@@ -219,12 +219,18 @@ wait_for_screen_figure() {
 }
 
 # Waits up to TIMEOUT seconds for the hack to reach its frame loop: it is
-# seen sleeping between two frames.
+# seen sleeping between two frames, or (looked at every second, as a slow
+# frame leaves little sleep) the screen shows the kaleidoscope turned by
+# DEGREES. Fails at once when the hack has ended.
 wait_for_frame_loop() {
-    local pid=$1 deadline=$((SECONDS + $2))
+    local pid=$1 timeout=$2 degrees=$3 deadline=$((SECONDS + $2)) lookedAt=$SECONDS
     until grep -q nanosleep "/proc/$pid/wchan" 2>/dev/null; do
         has_ended "$pid" && return 1
         ((SECONDS < deadline)) || return 1
+        if ((SECONDS > lookedAt)); then
+            wait_for_screen_figure "$degrees" "$E2E_DIR/loop.png" 0 2>/dev/null && return 0
+            lookedAt=$SECONDS
+        fi
         sleep 0.01
     done
 }

@@ -32,7 +32,10 @@ for ((cycle = 1; cycle <= cycles; cycle++)); do
         wait_for_screen_figure 72 "$E2E_DIR/screen.png" 30 ||
             fail "cycle $cycle: the hack draws nothing; the daemon says: $(tail -n 30 "$DAEMON_LOG")"
     else
-        wait_for_frame_loop "$pid" 30 || fail "cycle $cycle: the hack never reached its frames"
+        wait_for_frame_loop "$pid" 30 72 ||
+            fail "cycle $cycle: hack $pid never reached its frames;" \
+                "it ended with $(hack_ending "$pid" || echo "nothing yet");" \
+                "the daemon says: $(tail -n 30 "$DAEMON_LOG")"
     fi
     as_saver_user xscreensaver-command -deactivate >/dev/null 2>&1 ||
         fail "cycle $cycle: the daemon refused to deactivate"
