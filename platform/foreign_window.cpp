@@ -4,8 +4,8 @@
 // SDL's foreign-window support with a GL context on the window's own visual.
 // It selects only structure and exposure events there (the host holds the
 // pointer and keyboard), never maps, raises or changes the cursor of it, and
-// treats the X window's end (DestroyNotify, or a BadWindow/BadDrawable error
-// about it) as the end of its own window.
+// treats the X window's end (its DestroyNotify, or an error of a request for
+// it after which the window is found gone) as the end of its own window.
 #include "sdl_window.h"
 
 #include <GL/glx.h>
@@ -19,8 +19,12 @@ XErrorHandler previousErrorHandler = nullptr;
 
 unsigned long nativeIdOf(HWND parent) { return reinterpret_cast<UINT_PTR>(parent); }
 
-// A window record that draws into the X window, if any.
-HWND recordForNativeId(unsigned long id);
+// The window record that draws into the X window, if any.
+HWND recordForNativeId(unsigned long id) {
+    for (HWND window : platform::liveWindowList())
+        if (window->foreignId == id) return window;
+    return nullptr;
+}
 
 // The first error code of the GLX extension on SDL's connection (0 before a
 // foreign window was taken over).
@@ -101,16 +105,6 @@ Display* sdlDisplayOf(SDL_Window* window, Window* nativeWindow) {
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
     if (nativeWindow) *nativeWindow = info.info.x11.window;
     return info.info.x11.display;
-}
-
-}  // namespace
-
-namespace {
-
-HWND recordForNativeId(unsigned long id) {
-    for (HWND window : platform::liveWindowList())
-        if (window->foreignId == id) return window;
-    return nullptr;
 }
 
 }  // namespace
