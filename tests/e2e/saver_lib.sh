@@ -5,6 +5,18 @@ now_ms() {
     echo $(($(date +%s%N) / 1000000))
 }
 
+# The bound in ms for something the program must do within MS: as given,
+# but two and a half times that for a sanitizer build of PROGRAM, whose
+# leak check alone takes most of a second when the process ends.
+time_limit_ms() {
+    local ms=$1 program=$2
+    if grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$program")/CMakeCache.txt"; then
+        echo $((ms * 5 / 2))
+    else
+        echo "$ms"
+    fi
+}
+
 # Makes a host window of WIDTHxHEIGHT as a screen-saver host does; sets
 # HOST_ID and HOST_PID (the helper keeps the window until it is killed).
 start_host_window() {

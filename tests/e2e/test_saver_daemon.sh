@@ -29,14 +29,16 @@ fi
 start_daemon "$hack --root"
 
 pid=$(activate_and_find_hack "$hack") || fail "no hack started: $(cat "$DAEMON_LOG")"
-wait_for_screen_figure 72 "$E2E_DIR/screen.png" ||
-    fail "no symmetric kaleidoscope on the screen within 10 s"
+showLimit=$(($(time_limit_ms 10000 "$program") / 1000))
+wait_for_screen_figure 72 "$E2E_DIR/screen.png" "$showLimit" ||
+    fail "no symmetric kaleidoscope on the screen within $showLimit s"
 echo "screen: mean $("$PROBE" mean "$E2E_DIR/screen.png"), mismatch $("$PROBE" turn "$E2E_DIR/screen.png" 72) turned by 72 degrees"
 [[ $("$X_HELPER" saver-state) == active ]] || fail "the hack suspended the X screen saver"
 
 xdotool key space
 elapsed=$(wait_for_end_ms "$pid" 10) || fail "the hack still runs 10 s after the key press"
-((elapsed <= 2000)) || fail "the hack took $elapsed ms to end"
+limit=$(time_limit_ms 2000 "$program")
+((elapsed <= limit)) || fail "the hack took $elapsed ms to end (more than $limit)"
 ending=$(hack_ending "$pid") || fail "the hack's end was not seen"
 [[ $ending == "exit 0" ]] || fail "the hack ended with $ending"
 grep -aq "killing pid $pid" "$DAEMON_LOG" || fail "the daemon did not stop the hack: $(cat "$DAEMON_LOG")"

@@ -44,7 +44,8 @@ started=$(now_ms)
 kill "$HOST_PID"  # its connection closes, and the window goes with it
 expect_exit 1 "window destroyed"
 elapsed=$(($(now_ms) - started))
-((elapsed <= 2000)) || fail "the saver took $elapsed ms to notice its window had gone"
+((elapsed <= $(time_limit_ms 2000 "$program"))) ||
+    fail "the saver took $elapsed ms to notice its window had gone"
 [[ $(wc -l <"$E2E_DIR/stderr") == 1 ]] && grep -qx "Error: .*$HOST_ID.*" "$E2E_DIR/stderr" ||
     fail "no single error line naming $HOST_ID: $(cat "$E2E_DIR/stderr")"
 echo "window destroyed: exit 1 after $elapsed ms: $(cat "$E2E_DIR/stderr")"
@@ -78,7 +79,7 @@ for entry in "${cases[@]}"; do
     kill -TERM "$PROGRAM_PID"
     expect_exit 0 "$arguments, SIGTERM"
     elapsed=$(($(now_ms) - started))
-    ((elapsed <= 1000)) || fail "$arguments: SIGTERM took $elapsed ms"
+    ((elapsed <= $(time_limit_ms 1000 "$program"))) || fail "$arguments: SIGTERM took $elapsed ms"
     [[ -z $message && -s "$E2E_DIR/stderr" ]] && fail "$arguments: $(cat "$E2E_DIR/stderr")"
     kill "$HOST_PID"
     wait "$HOST_PID" 2>/dev/null
