@@ -12,9 +12,9 @@
 //                           last wedge, as the arrow keys make them
 //   -fps, -window, -visual V  accepted and ignored
 //
-// Nothing here fails: a bad word leaves a warning naming it and the value
-// used instead, and the saver runs on (a hack that ends leaves the user a
-// black screen).
+// A bad option or value leaves a warning naming it and the value used
+// instead, and the saver runs on (a hack that ends leaves the user a black
+// screen); only a window id that is none leaves it nowhere to draw.
 #ifndef GLIMMORA_APP_HACK_OPTIONS_H
 #define GLIMMORA_APP_HACK_OPTIONS_H
 
