@@ -17,6 +17,7 @@ const DWORD windowedStyle = WS_OVERLAPPEDWINDOW | WS_CLIPSIBLINGS | WS_CLIPCHILD
 const DWORD windowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 
 bool isFullscreen(const GlWindow& window) { return window.fullscreen == 1; }
+bool isChild(const GlWindow& window) { return window.parent != nullptr; }
 
 PIXELFORMATDESCRIPTOR pixelFormatFor(const GlWindow& window) {
     PIXELFORMATDESCRIPTOR descriptor = {};
@@ -36,7 +37,10 @@ HWND openWindow(GlWindow& window) {
     DWORD style = windowedStyle;
     DWORD exStyle = windowedExStyle;
     RECT outer = {0, 0, requestedClientWidth(window), requestedClientHeight(window)};
-    if (isFullscreen(window)) {
+    if (isChild(window)) {
+        style = WS_CHILD | WS_VISIBLE;
+        exStyle = 0;
+    } else if (isFullscreen(window)) {
         style = fullscreenStyle;
         exStyle = fullscreenExStyle;
         ShowCursor(FALSE);
@@ -44,8 +48,8 @@ HWND openWindow(GlWindow& window) {
         AdjustWindowRectEx(&outer, WS_OVERLAPPEDWINDOW, FALSE, exStyle);
     }
     return CreateWindowExA(exStyle, window.appInstance->className, window.title, style, 0, 0,
-                           outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr,
-                           window.appInstance->instance, &window);
+                           outer.right - outer.left, outer.bottom - outer.top, window.parent,
+                           nullptr, window.appInstance->instance, &window);
 }
 
 void closeDeviceContextAndWindow(GlWindow& window) {
@@ -72,11 +76,13 @@ bool attachGlContext(GlWindow& window) {
 }
 
 int requestedClientWidth(const GlWindow& window) {
-    return isFullscreen(window) ? window.width : window.width - windowedWidthMargin;
+    return isChild(window) || isFullscreen(window) ? window.width
+                                                   : window.width - windowedWidthMargin;
 }
 
 int requestedClientHeight(const GlWindow& window) {
-    return isFullscreen(window) ? window.height : window.height - windowedHeightMargin;
+    return isChild(window) || isFullscreen(window) ? window.height
+                                                   : window.height - windowedHeightMargin;
 }
 
 int createGlWindow(GlWindow& window) {
@@ -114,7 +120,7 @@ int destroyGlWindow(GlWindow& window) {
         DestroyWindow(window.windowHandle);
         window.windowHandle = nullptr;
     }
-    if (window.fullscreen) {
+    if (window.fullscreen && !isChild(window)) {
         ChangeDisplaySettingsA(nullptr, 0);
         ShowCursor(TRUE);
     }

@@ -27,13 +27,17 @@ struct GlWindow {
     int visible;     // cleared while the window is minimised
     // P presses not yet served: the next frame drawn is saved once for each.
     int snapshotsRequested;
+    // Set for a screen saver's window: the window is made as a child of this
+    // one at the size in width and height, with no change to the cursor.
+    HWND parent;
 };
 
 // The record of the running window; set first thing at entry.
 extern GlWindow* currentWindow;
 
 // The client size a new window asks for: the desktop in full screen, a
-// little less windowed so the frame and a taskbar fit.
+// little less windowed so the frame and a taskbar fit; a child window fills
+// the width and height it was given.
 int requestedClientWidth(const GlWindow& window);
 int requestedClientHeight(const GlWindow& window);
 

@@ -35,7 +35,7 @@ add_library(glimmora_platform STATIC ${PLATFORM_SOURCES} ${EMBEDDED_SOURCE})
 target_include_directories(glimmora_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform/include
                            PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(glimmora_platform PUBLIC SDL2::SDL2 Freetype::Freetype Fontconfig::Fontconfig
-                      ${X11_LIBRARIES})
+                      ${X11_LIBRARIES} OpenGL::GL)
 if(X11_Xss_FOUND)
   target_link_libraries(glimmora_platform PUBLIC ${X11_Xss_LIB})
   target_compile_definitions(glimmora_platform PRIVATE GLIMMORA_HAVE_XSS=1)

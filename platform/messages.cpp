@@ -22,6 +22,7 @@ void pumpEvents() {
     if (!platform::videoIsOpen()) return;
     SDL_Event event;
     while (SDL_PollEvent(&event)) platform::translateSdlEvent(event);
+    platform::reapForeignWindows();
 }
 
 bool matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
@@ -55,6 +56,8 @@ void sendWindowChange(const SDL_WindowEvent& change) {
     switch (change.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
+        // A foreign window's owner maps and unmaps it; drawing goes on.
+        if (window->foreignId) break;
         platform::sendSizeMessage(window, SIZE_MINIMIZED);
         break;
     case SDL_WINDOWEVENT_RESTORED:
@@ -62,7 +65,7 @@ void sendWindowChange(const SDL_WindowEvent& change) {
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) break;
+        if (!window->foreignId && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) break;
         platform::sendSizeMessage(window,
                                   (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED);
         break;
@@ -84,6 +87,9 @@ void platform::translateSdlEvent(const SDL_Event& event) {
         break;
     case SDL_WINDOWEVENT:
         sendWindowChange(event.window);
+        break;
+    case SDL_SYSWMEVENT:
+        platform::translateForeignEvent(*event.syswm.msg);
         break;
     default:
         break;  // SDL_QUIT among them: closing is told per window
@@ -119,6 +125,7 @@ void platform::sendSizeMessage(HWND window, int kind) {
 
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
     if (!message) return FALSE;
+    platform::deliverConsoleSignals();
     pumpEvents();
     arrivalsSeen = arrivals;
     auto found = std::find_if(postedMessages.begin(), postedMessages.end(), [&](const MSG& m) {

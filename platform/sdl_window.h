@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 // The attributes SDL needs before it makes a window: it picks the GL visual
 // at creation, so the window has to be made again when they change.
@@ -59,6 +60,10 @@ struct HWND__ {
     int sizeKind = -1;
     int sizeWidth = -1;
     int sizeHeight = -1;
+    // The X window another program made that this window draws into (0 for
+    // the layer's own windows), and whether the X server has said it is gone.
+    unsigned long foreignId = 0;
+    bool foreignGone = false;
 };
 
 namespace platform {
@@ -82,10 +87,14 @@ double newWindowPixelsPerPoint();
 bool isLiveWindow(HWND window);
 HWND windowFromSdlId(Uint32 windowId);
 int liveWindowCount();
+// The live window records, oldest first.
+const std::vector<HWND>& liveWindowList();
 
 // Makes the SDL window for the record with the given GL format; false (and
 // the record's old SDL window kept) when SDL refuses.
 bool remakeSdlWindow(HWND window, const GlFormat& format);
+// Makes the SDL window the one that stands for the record on screen.
+void attachSdlWindow(HWND window, SDL_Window* sdlWindow);
 // The format every window starts with, the one most drivers offer.
 GlFormat defaultGlFormat();
 // Sets SDL's GL attributes for the next window it makes.
@@ -110,8 +119,31 @@ int virtualKeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode);
 // Whether Win32 reports the key as a system key (Alt held, or Alt or F10).
 bool isSystemKey(int virtualKey, Uint16 modifiers);
 
-// Suspends the screen saver and monitor power-down while a window exists.
+// Suspends the screen saver and monitor power-down while a window of the
+// layer's own exists (windows drawn into another program's leave it alone).
 void updateScreenSaver();
+
+// Windows drawn into an X window of another program (foreign_window.cpp).
+// Whether CreateWindowExA with this parent and style takes over a foreign
+// X window rather than making one.
+bool isForeignParent(HWND parent, DWORD style);
+// Takes over the X window the parent stands for: the record's SDL window
+// draws into it; false when it does not exist or OpenGL cannot draw on it.
+bool adoptForeignWindow(HWND window, HWND parent);
+int foreignWindowCount();
+// ShowWindow for a foreign window: only the first WM_SIZE; the window's
+// owner maps and stacks it.
+BOOL showForeignWindow(HWND window);
+// The client rectangle of the X window a foreign handle stands for.
+BOOL foreignClientRect(HWND parent, LPRECT rect);
+// Destroys (with WM_DESTROY) every window whose X window has gone away, as
+// Win32 destroys a child with its parent.
+void reapForeignWindows();
+void translateForeignEvent(const SDL_SysWMmsg& message);
+
+// Calls the console control handlers for SIGINT and SIGTERM received since
+// the last look (console_signals.cpp).
+void deliverConsoleSignals();
 // Applies the ShowCursor display count to the SDL cursor.
 void applyCursorVisibility();
 

@@ -82,7 +82,10 @@ HWND platform::windowFromSdlId(Uint32 windowId) {
 
 int platform::liveWindowCount() { return static_cast<int>(liveWindows().size()); }
 
+const std::vector<HWND>& platform::liveWindowList() { return liveWindows(); }
+
 bool platform::remakeSdlWindow(HWND window, const GlFormat& format) {
+    if (window->foreignId) return true;  // its owner chose the visual
     requestGlFormat(format);
     const double scale = window->pixelsPerPoint;
     SDL_Window* made = SDL_CreateWindow(
@@ -90,11 +93,15 @@ bool platform::remakeSdlWindow(HWND window, const GlFormat& format) {
         std::max(1, toPoints(window->clientWidth, scale)),
         std::max(1, toPoints(window->clientHeight, scale)), sdlFlagsFor(*window));
     if (!made) return false;
-    SDL_SetWindowData(made, recordKey, window);
     if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
-    window->sdlWindow = made;
+    platform::attachSdlWindow(window, made);
     window->format = format;
     return true;
+}
+
+void platform::attachSdlWindow(HWND window, SDL_Window* sdlWindow) {
+    SDL_SetWindowData(sdlWindow, recordKey, window);
+    window->sdlWindow = sdlWindow;
 }
 
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
@@ -112,7 +119,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     placeClientArea(*window, x, y, width, height, menu != nullptr);
     window->pixelsPerPoint = platform::newWindowPixelsPerPoint();
     window->compositorFullscreen = platform::onWayland() && coversDesktop(*window);
-    if (!platform::remakeSdlWindow(window, platform::defaultGlFormat())) {
+    if (platform::isForeignParent(parent, style)
+            ? !platform::adoptForeignWindow(window, parent)
+            : !platform::remakeSdlWindow(window, platform::defaultGlFormat())) {
         delete window;
         return nullptr;
     }
@@ -143,6 +152,7 @@ BOOL DestroyWindow(HWND window) {
 
 BOOL ShowWindow(HWND window, int command) {
     if (!platform::isLiveWindow(window)) return FALSE;
+    if (window->foreignId) return platform::showForeignWindow(window);
     BOOL wasVisible = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
     switch (command) {
     case SW_HIDE:
@@ -197,12 +207,14 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
 BOOL GetClientRect(HWND window, LPRECT rect) {
     if (!rect) return FALSE;
     if (platform::isDesktopWindow(window)) return platform::desktopRect(rect);
-    if (!platform::isLiveWindow(window)) return FALSE;
+    if (!platform::isLiveWindow(window)) return platform::foreignClientRect(window, rect);
     int width = 0, height = 0;
     SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
     *rect = RECT{0, 0, width, height};
     return TRUE;
 }
+
+BOOL IsWindow(HWND window) { return platform::isLiveWindow(window) ? TRUE : FALSE; }
 
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
     if (!platform::isLiveWindow(window) || index != GWLP_USERDATA) return 0;

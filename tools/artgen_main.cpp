@@ -1,5 +1,7 @@
 // glimmora-artgen <output-dir>: draws the program's masks and icon and writes
 // them as discs_mask.jpg, logo_mask.jpg, glimmora.ico and glimmora_icon.png.
+// glimmora-artgen --icons <output-dir>: the icon for desktops, as
+// glimmora-48.png, glimmora-128.png, glimmora-256.png and glimmora.svg.
 // The output is the same, byte for byte, on every run.
 #include <cstdio>
 #include <string>
@@ -31,11 +33,29 @@ bool writeFile(const std::string& path, const std::vector<unsigned char>& bytes)
     return written;
 }
 
+bool writeText(const std::string& path, const std::string& text) {
+    return writeFile(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+// The 32-pixel drawing enlarged: desktops ask for these sizes.
+int writeDesktopIcons(const std::string& dir) {
+    const IndexedIcon drawn = drawMonitorIcon(32);
+    bool ok = true;
+    for (int size : {48, 128, 256})
+        ok = writeFile(dir + "glimmora-" + std::to_string(size) + ".png",
+                       encodeIconPng(scaleIcon(drawn, size))) &&
+             ok;
+    ok = writeText(dir + "glimmora.svg", encodeIconSvg(drawn)) && ok;
+    return ok ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons")
+        return writeDesktopIcons(std::string(argv[2]) + "/");
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output-dir>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--icons] <output-dir>\n", argv[0]);
         return 2;
     }
     const std::string dir = std::string(argv[1]) + "/";

@@ -193,3 +193,46 @@ std::vector<unsigned char> encodeIconPng(const IndexedIcon& icon) {
     png_destroy_write_struct(&png, &info);
     return out;
 }
+
+IndexedIcon scaleIcon(const IndexedIcon& icon, int size) {
+    IndexedIcon scaled;
+    scaled.size = size;
+    scaled.indices.resize(static_cast<size_t>(size) * size);
+    for (int y = 0; y < size; ++y) {
+        const int sourceY = (2 * y + 1) * icon.size / (2 * size);
+        for (int x = 0; x < size; ++x) {
+            const int sourceX = (2 * x + 1) * icon.size / (2 * size);
+            scaled.indices[static_cast<size_t>(y) * size + x] =
+                icon.indices[static_cast<size_t>(sourceY) * icon.size + sourceX];
+        }
+    }
+    return scaled;
+}
+
+std::string encodeIconSvg(const IndexedIcon& icon) {
+    char line[160];
+    std::snprintf(line, sizeof(line),
+                  "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 %d %d\" "
+                  "width=\"%d\" height=\"%d\" shape-rendering=\"crispEdges\">\n",
+                  icon.size, icon.size, icon.size, icon.size);
+    std::string svg = line;
+    for (int y = 0; y < icon.size; ++y) {
+        for (int x = 0; x < icon.size;) {
+            const unsigned char index = icon.indices[static_cast<size_t>(y) * icon.size + x];
+            int end = x + 1;
+            while (end < icon.size &&
+                   icon.indices[static_cast<size_t>(y) * icon.size + end] == index)
+                ++end;
+            if (index != transparent) {
+                std::snprintf(line, sizeof(line),
+                              "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" "
+                              "fill=\"#%02x%02x%02x\"/>\n",
+                              x, y, end - x, palette[index][0], palette[index][1],
+                              palette[index][2]);
+                svg += line;
+            }
+            x = end;
+        }
+    }
+    return svg + "</svg>\n";
+}

@@ -1,8 +1,30 @@
 // The Linux process entry: hands over to the program's WinMain as Windows
-// would, with the module handle of the executable and the normal show command.
+// would, with the module handle of the executable, the normal show command
+// and the arguments joined into one command line (quoted where a word holds
+// a blank or a quote, so the shell's splitting gives them back).
 #include <windows.h>
 
-int main() {
-    static char emptyCommandLine[] = "";
-    return WinMain(GetModuleHandleA(nullptr), nullptr, emptyCommandLine, SW_SHOWNORMAL);
+#include <string>
+
+namespace {
+
+std::string quoted(const std::string& word) {
+    if (!word.empty() && word.find_first_of(" \t\n\"") == std::string::npos) return word;
+    std::string result = "\"";
+    for (char c : word) {
+        if (c == '"') result += '\\';
+        result += c;
+    }
+    return result + "\"";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string commandLine;
+    for (int index = 1; index < argc; ++index) {
+        if (index > 1) commandLine += ' ';
+        commandLine += quoted(argv[index]);
+    }
+    return WinMain(GetModuleHandleA(nullptr), nullptr, &commandLine[0], SW_SHOWNORMAL);
 }

@@ -256,6 +256,8 @@ struct DEVMODEA;
 
 #define WS_OVERLAPPED 0x00000000L
 #define WS_POPUP 0x80000000L
+#define WS_CHILD 0x40000000L
+#define WS_VISIBLE 0x10000000L
 #define WS_CLIPSIBLINGS 0x04000000L
 #define WS_CLIPCHILDREN 0x02000000L
 #define WS_CAPTION 0x00C00000L
@@ -315,9 +317,20 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 
 // Delivers WM_CREATE (with lpCreateParams) to the class's procedure before it
 // returns; -1 from it fails the creation. Fails when no display can be
-// opened. The window starts hidden; WS_POPUP makes a borderless window,
-// WS_EX_TOPMOST keeps it on top, WS_THICKFRAME lets it be resized; anything
-// but WS_POPUP is decorated by the window manager, with a client area of the
+// opened.
+// WS_CHILD with a parent that is not a window of this layer takes the parent
+// as the id of an X window another program made (GetDesktopWindow() for the
+// root window), as a screen-saver host hands one over: the new window is
+// that X window, drawn at its size with a GL context on its own visual, and
+// x, y, width and height are not used. It gets no keys or buttons, and
+// showing it neither maps nor raises it, nor touches the cursor or the
+// screen saver. Its size changes arrive as WM_SIZE; unmapping it is not
+// minimising. When the X window is destroyed (or the server reports it
+// gone), the window is destroyed with WM_DESTROY at the next PeekMessageA,
+// as Win32 destroys a child with its parent. Creation fails when that X
+// window does not exist or its visual has no OpenGL (an input-only window). The window starts
+// hidden; WS_POPUP makes a borderless window, WS_EX_TOPMOST keeps it on top, WS_THICKFRAME lets it
+// be resized; anything but WS_POPUP is decorated by the window manager, with a client area of the
 // given size less the frame that AdjustWindowRectEx adds, placed where that
 // frame would leave it. Every class behaves as CS_OWNDC. Positions and sizes
 // are in pixels also on a scaled (HiDPI) Wayland output. On Wayland, where
@@ -344,7 +357,11 @@ HWND GetDesktopWindow(void);
 // In pixels, as the window's frame would surround the client area.
 BOOL GetWindowRect(HWND window, LPRECT rect);
 // The client size is the GL drawable size, in pixels also on HiDPI screens.
+// For a handle that stands for another program's X window (see
+// CreateWindowExA) it is that window's size; FALSE when it does not exist.
 BOOL GetClientRect(HWND window, LPRECT rect);
+// TRUE while the window exists (made and not yet destroyed).
+BOOL IsWindow(HWND window);
 // Only GWLP_USERDATA.
 LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
@@ -395,6 +412,16 @@ BOOL DeleteObject(HGDIOBJ object);
 BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listBase);
 
 // --- kernel32 ---------------------------------------------------------------
+#define CTRL_C_EVENT 0
+#define CTRL_CLOSE_EVENT 2
+typedef BOOL(WINAPI* PHANDLER_ROUTINE)(DWORD controlType);
+// SIGINT arrives as CTRL_C_EVENT and SIGTERM as CTRL_CLOSE_EVENT. Unlike
+// Windows, the handlers run on the program's thread, from the next
+// PeekMessageA after the signal (so they may post messages); the newest
+// first, until one returns TRUE; when none does, the signal ends the process
+// as it would without handlers. While no handler is registered the signals
+// keep their default effect. A null handler is refused.
+BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add);
 // Rounds half away from zero; -1 on a zero denominator or overflow.
 int MulDiv(int number, int numerator, int denominator);
 // A monotonic clock counting nanoseconds.

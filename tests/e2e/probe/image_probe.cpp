@@ -13,6 +13,9 @@
 //                                              a picture of one colour)
 //   glimmora_image_probe diff FILE OTHER       mean difference per channel between two
 //                                              pictures of the same size
+//   glimmora_image_probe quadrants FILE        mean channel value of each quarter about the
+//                                              centre: top left, top right, bottom left,
+//                                              bottom right
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +31,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: glimmora_image_probe chunks|size|text|turn|mean|spread|diff FILE [...]\n");
+                 "usage: glimmora_image_probe chunks|size|text|turn|mean|spread|diff|quadrants "
+                 "FILE [...]\n");
     return 2;
 }
 
@@ -177,6 +181,25 @@ int probeDiff(const char* path, const char* otherPath) {
     return 0;
 }
 
+int probeQuadrants(const char* path) {
+    PngPicture picture;
+    if (!load(path, picture)) return 1;
+    const int w = picture.width, h = picture.height;
+    double sums[4] = {0, 0, 0, 0};
+    long counts[4] = {0, 0, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int quarter = (y < h / 2 ? 0 : 2) + (x < w / 2 ? 0 : 1);
+            const unsigned char* pixel = &picture.rgb[(static_cast<size_t>(y) * w + x) * 3];
+            sums[quarter] += (pixel[0] + pixel[1] + pixel[2]) / 3.0;
+            ++counts[quarter];
+        }
+    for (int quarter = 0; quarter < 4; ++quarter)
+        std::printf("%.3f%c", counts[quarter] ? sums[quarter] / counts[quarter] : 0.0,
+                    quarter == 3 ? '\n' : ' ');
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -195,5 +218,6 @@ int main(int argc, char** argv) {
     if (command == "mean") return probeMean(path);
     if (command == "spread") return probeSpread(path);
     if (command == "diff" && argc == 4) return probeDiff(path, argv[3]);
+    if (command == "quadrants") return probeQuadrants(path);
     return usage();
 }

@@ -1,0 +1,59 @@
+// The command line of the program as a screen-saver hack: whether it runs
+// as one, which window it draws into, and the settings it starts the scene
+// with. Options follow the X screen-saver conventions: one or two leading
+// dashes, the value as the next word or after '='.
+//
+//   --root                  draw into the saver window named by the
+//                           environment (or the root window without one)
+//   --window-id ID          draw into window ID (hex with 0x, or decimal)
+//   --mirrors/--no-mirrors  mirrored halves of the wedges on or off
+//   --glow/--no-glow        the glow pass on or off
+//   --reflections N         4 to 60 reflections; fractions draw a narrower
+//                           last wedge, as the arrow keys make them
+//   -fps, -window, -visual V  accepted and ignored
+//
+// A bad option or value leaves a warning naming it and the value used
+// instead, and the saver runs on (a hack that ends leaves the user a black
+// screen); only a window id that is none leaves it nowhere to draw.
+#ifndef GLIMMORA_APP_HACK_OPTIONS_H
+#define GLIMMORA_APP_HACK_OPTIONS_H
+
+#include <string>
+#include <vector>
+
+const float defaultReflections = 10.0f;
+const float fewestReflections = 4.0f;
+const float mostReflections = 60.0f;
+
+struct HackOptions {
+    // The program runs as a hack: the environment names a saver window, or
+    // the command line holds --root or --window-id.
+    bool saverMode = false;
+    // Where to draw: a window id, or (hasWindowId false) the root window.
+    bool hasWindowId = false;
+    unsigned long windowId = 0;
+    // Set when --window-id was given but its value is no window id; the
+    // program has nowhere to draw unless the environment names a window.
+    std::string windowIdError;
+    bool mirrors = true;
+    bool glow = true;
+    float reflections = defaultReflections;
+    // One line for each word that was not understood or was out of range.
+    std::vector<std::string> warnings;
+};
+
+// Splits a Win32 command line into words: blanks separate them, double
+// quotes group them, and a backslash before a quote makes it literal.
+std::vector<std::string> splitCommandLine(const char* commandLine);
+
+// Reads the command line (without the program's name) and the value of the
+// saver-window variable (null when it is not set). With neither a saver
+// window nor --root/--window-id the result is the standalone program's:
+// saverMode false and nothing else read.
+HackOptions parseHackOptions(const char* commandLine, const char* saverWindowVariable);
+
+// A window id in hex (0x...) or decimal; false for anything else, zero
+// included.
+bool parseWindowId(const std::string& text, unsigned long& id);
+
+#endif

@@ -1,0 +1,80 @@
+# What `cmake --install` puts under the prefix: the program, the same program
+# as an X screen-saver hack, the hack's settings for the saver's dialog, a
+# desktop entry, icons and the manual page.
+include(GNUInstallDirs)
+
+install(TARGETS glimmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# The hack is the program itself, reached through a relative link so that
+# any prefix works.
+set(HACK_LINK ${CMAKE_BINARY_DIR}/install/glimmora)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install)
+file(RELATIVE_PATH HACK_TARGET ${CMAKE_INSTALL_FULL_LIBEXECDIR}/xscreensaver
+     ${CMAKE_INSTALL_FULL_BINDIR}/glimmora)
+file(CREATE_LINK ${HACK_TARGET} ${HACK_LINK} SYMBOLIC)
+install(FILES ${HACK_LINK} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmora.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmora.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+
+# The manual page and the changelog, compressed as Debian wants them (no
+# name or time stamp in the gzip header, so builds are reproducible).
+find_program(GZIP_PROGRAM gzip REQUIRED)
+set(COMPRESSED_DOCS)
+foreach(doc glimmora.6 changelog)
+  add_custom_command(
+    OUTPUT ${CMAKE_BINARY_DIR}/install/${doc}.gz
+    COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_SOURCE_DIR}/packaging/${doc} >
+            ${CMAKE_BINARY_DIR}/install/${doc}.gz
+    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${doc}
+    VERBATIM)
+  list(APPEND COMPRESSED_DOCS ${CMAKE_BINARY_DIR}/install/${doc}.gz)
+endforeach()
+
+# Desktop icons drawn by the art generator.
+set(ICON_DIR ${CMAKE_BINARY_DIR}/install/icons)
+set(ICON_FILES ${ICON_DIR}/glimmora-48.png ${ICON_DIR}/glimmora-128.png
+               ${ICON_DIR}/glimmora-256.png ${ICON_DIR}/glimmora.svg)
+add_custom_command(
+  OUTPUT ${ICON_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ICON_DIR}
+  COMMAND glimmora-artgen --icons ${ICON_DIR}
+  DEPENDS glimmora-artgen
+  VERBATIM)
+add_custom_target(glimmora-install-files ALL DEPENDS ${COMPRESSED_DOCS} ${ICON_FILES})
+
+install(FILES ${CMAKE_BINARY_DIR}/install/glimmora.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+foreach(size 48 128 256)
+  install(FILES ${ICON_DIR}/glimmora-${size}.png
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+          RENAME glimmora.png)
+endforeach()
+install(FILES ${ICON_DIR}/glimmora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/install/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glimmora)
+
+# `cpack -G DEB` in the build directory: glimmora_<version>_amd64.deb, its
+# Depends worked out by dpkg-shlibdeps from the libraries the program links.
+set(CPACK_PACKAGE_NAME glimmora)
+set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VENDOR "Glimmora developers")
+set(CPACK_PACKAGE_CONTACT "Glimmora developers <glimmora@glimmora.invalid>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen kaleidoscope and screen saver")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Glimmora draws a kaleidoscope with OpenGL: small tinted discs drift through\n\
+one wedge of the screen, and the wedge is repeated around the centre by\n\
+rotation and mirror reflection, with a slowly turning figure and a glow.\n\
+It runs full screen on its own, and as a hack for the X screen saver.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS xscreensaver)
+set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://glimmora.invalid/")
+set(CPACK_STRIP_FILES TRUE)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};Glimmora;ALL;/")
+include(CPack)

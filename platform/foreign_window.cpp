@@ -1,0 +1,196 @@
+// Windows drawn into an X window that another program made: a screen-saver
+// host hands its program such a window (and resizes and destroys it at its
+// own pace). The layer's window record then draws into that X window through
+// SDL's foreign-window support with a GL context on the window's own visual.
+// It selects only structure and exposure events there (the host holds the
+// pointer and keyboard), never maps, raises or changes the cursor of it, and
+// treats the X window's end (its DestroyNotify, or an error of a request for
+// it after which the window is found gone) as the end of its own window.
+#include "sdl_window.h"
+
+#include <GL/glx.h>
+#include <SDL_syswm.h>
+
+#include <vector>
+
+namespace {
+
+XErrorHandler previousErrorHandler = nullptr;
+
+unsigned long nativeIdOf(HWND parent) { return reinterpret_cast<UINT_PTR>(parent); }
+
+// The window record that draws into the X window, if any.
+HWND recordForNativeId(unsigned long id) {
+    for (HWND window : platform::liveWindowList())
+        if (window->foreignId == id) return window;
+    return nullptr;
+}
+
+// The first error code of the GLX extension on SDL's connection (0 before a
+// foreign window was taken over).
+int glxFirstError = 0;
+// Set by an error that a vanished foreign window explains; the windows are
+// then checked at the next pump.
+bool foreignWindowSuspect = false;
+
+// The GLX protocol's error numbers, counted from its first error code.
+const int glxBadDrawable = 2;
+const int glxBadCurrentWindow = 5;
+const int glxBadCurrentDrawable = 11;
+const int glxBadWindow = 12;
+
+bool isVanishedDrawableError(int code) {
+    if (code == BadWindow || code == BadDrawable || code == BadMatch) return true;
+    if (glxFirstError == 0) return false;
+    const int glx = code - glxFirstError;
+    return glx == glxBadDrawable || glx == glxBadCurrentWindow || glx == glxBadWindow ||
+           glx == glxBadCurrentDrawable;
+}
+
+// When a host destroys its window, SDL and the GL driver learn of it only
+// through errors of the requests they still make for it, not all of which
+// name the window. While a foreign window exists such errors mean "check
+// the foreign windows"; every other error goes on to the handler that was
+// there before (Xlib's ends the process).
+int onXError(Display* display, XErrorEvent* error) {
+    if (platform::foreignWindowCount() > 0 && isVanishedDrawableError(error->error_code)) {
+        if (HWND window = recordForNativeId(error->resourceid)) window->foreignGone = true;
+        foreignWindowSuspect = true;
+        return 0;
+    }
+    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+}
+
+void installErrorHandler() {
+    if (previousErrorHandler) return;
+    previousErrorHandler = XSetErrorHandler(onXError);
+}
+
+enum class NativeWindowState { missing, withoutGl, drawable };
+
+// Whether OpenGL can draw with the window's visual (an input-only window
+// has none).
+bool visualHasGl(Display* display, const XWindowAttributes& attributes) {
+    if (attributes.c_class != InputOutput || !attributes.visual) return false;
+    XVisualInfo wanted = {};
+    wanted.visualid = XVisualIDFromVisual(attributes.visual);
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+    int usesGl = 0;
+    if (found && count > 0 && glXGetConfig(display, found, GLX_USE_GL, &usesGl) != 0) usesGl = 0;
+    if (found) XFree(found);
+    return usesGl != 0;
+}
+
+// A connection of its own for asking about a window that is not ours yet:
+// an error here (the window does not exist) stays on this connection.
+NativeWindowState queryNativeWindow(unsigned long id, XWindowAttributes& attributes) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return NativeWindowState::missing;
+    XErrorHandler before = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    Window window = id ? static_cast<Window>(id) : DefaultRootWindow(display);
+    NativeWindowState state = NativeWindowState::missing;
+    if (XGetWindowAttributes(display, window, &attributes))
+        state = visualHasGl(display, attributes) ? NativeWindowState::drawable
+                                                 : NativeWindowState::withoutGl;
+    XSync(display, False);
+    XSetErrorHandler(before);
+    XCloseDisplay(display);
+    return state;
+}
+
+Display* sdlDisplayOf(SDL_Window* window, Window* nativeWindow) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    if (nativeWindow) *nativeWindow = info.info.x11.window;
+    return info.info.x11.display;
+}
+
+}  // namespace
+
+bool platform::isForeignParent(HWND parent, DWORD style) {
+    return (style & WS_CHILD) && parent && !isLiveWindow(parent);
+}
+
+bool platform::adoptForeignWindow(HWND window, HWND parent) {
+    XWindowAttributes attributes;
+    const unsigned long requested = isDesktopWindow(parent) ? 0 : nativeIdOf(parent);
+    if (queryNativeWindow(requested, attributes) != NativeWindowState::drawable) return false;
+    installErrorHandler();
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    Display* display = nullptr;
+    Window native = 0;
+    SDL_Window* made = nullptr;
+    if (requested) {
+        made = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<UINT_PTR>(requested)));
+    } else {
+        // The root window: asked for on SDL's own connection.
+        SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+        Display* probeDisplay = probe ? sdlDisplayOf(probe, nullptr) : nullptr;
+        if (probeDisplay) {
+            Window root = DefaultRootWindow(probeDisplay);
+            made = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<UINT_PTR>(root)));
+        }
+        if (probe) SDL_DestroyWindow(probe);
+    }
+    if (made) display = sdlDisplayOf(made, &native);
+    int opcode = 0, firstEvent = 0;
+    if (display && XQueryExtension(display, "GLX", &opcode, &firstEvent, &glxFirstError) == 0)
+        glxFirstError = 0;
+    if (!made || !display) {
+        if (made) SDL_DestroyWindow(made);
+        return false;
+    }
+    window->foreignId = native;
+    window->clientWidth = attributes.width;
+    window->clientHeight = attributes.height;
+    platform::attachSdlWindow(window, made);
+    // Only what tells the size and the end of the window: the host holds
+    // the buttons (selecting them would be refused) and the keys.
+    XSelectInput(display, native, StructureNotifyMask | ExposureMask);
+    XSync(display, False);
+    return true;
+}
+
+int platform::foreignWindowCount() {
+    int count = 0;
+    for (HWND window : liveWindowList()) count += window->foreignId != 0;
+    return count;
+}
+
+BOOL platform::showForeignWindow(HWND window) {
+    platform::sendSizeMessage(window, SIZE_RESTORED);
+    return TRUE;
+}
+
+BOOL platform::foreignClientRect(HWND parent, LPRECT rect) {
+    XWindowAttributes attributes;
+    if (queryNativeWindow(nativeIdOf(parent), attributes) == NativeWindowState::missing)
+        return FALSE;
+    *rect = RECT{0, 0, attributes.width, attributes.height};
+    return TRUE;
+}
+
+void platform::translateForeignEvent(const SDL_SysWMmsg& message) {
+    if (message.subsystem != SDL_SYSWM_X11) return;
+    const XEvent& event = message.msg.x11.event;
+    if (event.type != DestroyNotify) return;
+    if (HWND window = recordForNativeId(event.xdestroywindow.window)) window->foreignGone = true;
+}
+
+void platform::reapForeignWindows() {
+    if (foreignWindowSuspect) {
+        foreignWindowSuspect = false;
+        XWindowAttributes attributes;
+        for (HWND window : liveWindowList())
+            if (window->foreignId &&
+                queryNativeWindow(window->foreignId, attributes) == NativeWindowState::missing)
+                window->foreignGone = true;
+    }
+    // A copy: destroying a window changes the list.
+    const std::vector<HWND> windows = liveWindowList();
+    for (HWND window : windows)
+        if (window->foreignGone) DestroyWindow(window);
+}

@@ -1,0 +1,248 @@
+# Helpers for the screen-saver tests, on top of lib.sh. Source after it.
+
+# Milliseconds on a monotonic-enough clock, for "within N seconds" checks.
+now_ms() {
+    echo $(($(date +%s%N) / 1000000))
+}
+
+# The bound in ms for something the program must do within MS: as given,
+# but two and a half times that for a sanitizer build of PROGRAM, whose
+# leak check alone takes most of a second when the process ends.
+time_limit_ms() {
+    local ms=$1 program=$2
+    if grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$program")/CMakeCache.txt"; then
+        echo $((ms * 5 / 2))
+    else
+        echo "$ms"
+    fi
+}
+
+# Makes a host window of WIDTHxHEIGHT as a screen-saver host does; sets
+# HOST_ID and HOST_PID (the helper keeps the window until it is killed).
+start_host_window() {
+    local size=$1 kind=${2:-} deadline=$((SECONDS + 20)) idFile
+    idFile=$(mktemp -p "$E2E_DIR" host-id.XXXXXX)
+    "$X_HELPER" host "$size" $kind >"$idFile" 2>>"$E2E_DIR/host.log" &
+    HOST_PID=$!
+    track_pid "$HOST_PID"
+    until [[ -s "$idFile" ]]; do
+        kill -0 "$HOST_PID" 2>/dev/null || fail "the host window helper ended: $(cat "$E2E_DIR/host.log")"
+        ((SECONDS < deadline)) || fail "no host window"
+        sleep 0.05
+    done
+    HOST_ID=$(head -n1 "$idFile")
+    [[ $HOST_ID == 0x* ]] || fail "the host window helper printed '$HOST_ID'"
+}
+
+# Screenshot of a window (or "root") into FILE.
+window_shot() {
+    [[ -n $1 ]] || fail "window_shot without a window"
+    timeout 20 "$X_HELPER" shot "$1" "$2" 2>/dev/null
+}
+
+# Waits up to 20 s for the window's screenshot to be WIDTHxHEIGHT with every
+# quarter about the centre lit (the figure fills the window and sits at its
+# centre) and matching itself turned by DEGREES (a frame drawn for the
+# window's old size does neither); without DEGREES, for anything drawn in it
+# at that size. Leaves the screenshot in FILE.
+wait_for_filled_shot() {
+    local id=$1 size=$2 file=$3 degrees=${4:-} deadline=$((SECONDS + 20)) quarters=none
+    local mismatch=none
+    while ((SECONDS < deadline)); do
+        if window_shot "$id" "$file" && [[ $("$PROBE" size "$file" 2>/dev/null) == "$size" ]]; then
+            quarters=$("$PROBE" quadrants "$file")
+            if [[ -z $degrees ]]; then
+                awk '{ for (i = 1; i <= 4; i++) if ($i > 4) exit 0; exit 1 }' <<<"$quarters" &&
+                    return 0
+            elif awk '{ for (i = 1; i <= 4; i++) if ($i <= 4) exit 1 }' <<<"$quarters"; then
+                mismatch=$("$PROBE" turn "$file" "$degrees")
+                more_than 3 "$mismatch" && return 0
+            fi
+        fi
+        sleep 0.2
+    done
+    echo "last picture: size $("$PROBE" size "$file" 2>/dev/null), quarters $quarters," \
+        "mismatch turned by ${degrees:-nothing}: $mismatch" >&2
+    return 1
+}
+
+more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# The picture turned by DEGREES about its centre matches itself.
+expect_symmetric() {
+    local file=$1 degrees=$2 what=$3 mismatch
+    mismatch=$("$PROBE" turn "$file" "$degrees")
+    more_than 3 "$mismatch" || fail "$what: not symmetric by $degrees degrees (mismatch $mismatch)"
+    echo "$what: mismatch $mismatch turned by $degrees degrees"
+}
+
+expect_asymmetric() {
+    local file=$1 degrees=$2 what=$3 mismatch
+    mismatch=$("$PROBE" turn "$file" "$degrees")
+    more_than "$mismatch" 8 || fail "$what: still symmetric by $degrees degrees (mismatch $mismatch)"
+    echo "$what: mismatch $mismatch turned by $degrees degrees"
+}
+
+# --- The real screen-saver daemon. It refuses to run hacks as root, so it
+# runs as the unprivileged user nobody with a private HOME in E2E_DIR, under
+# the reaper (glimmora_x_helper reaper), which collects the hacks whose
+# host process has already gone and writes their ends to REAP_LOG.
+SAVER_USER=nobody
+DAEMON_REAPER_PID=""
+
+# Lets the saver's user into E2E_DIR (sanitizer reports are written there)
+# and onto the display, and replaces the cleanup trap with one that stops
+# the daemon first.
+saver_begin() {
+    chmod 1777 "$E2E_DIR"
+    SAVER_HOME="$E2E_DIR/saver-home"
+    REAP_LOG="$E2E_DIR/reaped"
+    DAEMON_LOG="$E2E_DIR/daemon.log"
+    : >"$REAP_LOG"
+    mkdir -p "$SAVER_HOME"
+    chown "$SAVER_USER" "$SAVER_HOME"
+    trap saver_cleanup EXIT
+}
+
+saver_cleanup() {
+    local status=$?
+    stop_daemon
+    (exit "$status")
+    e2e_cleanup
+}
+
+as_saver_user() {
+    runuser -u "$SAVER_USER" -- env HOME="$SAVER_HOME" DISPLAY="$DISPLAY" "$@"
+}
+
+# Starts the daemon on the current display with a settings file that runs
+# only the given hack command, with no lock, splash or fades; waits until it
+# answers.
+start_daemon() {
+    local command=$1 deadline=$((SECONDS + 20))
+    xhost "+SI:localuser:$SAVER_USER" >/dev/null || fail "xhost refused the saver's user"
+    cat >"$SAVER_HOME/.xscreensaver" <<SETTINGS
+mode: one
+selected: 0
+lock: False
+splash: False
+fade: False
+unfade: False
+timeout: 1:00:00
+cycle: 0:00:00
+programs: "Glimmora" $command \n
+SETTINGS
+    chown "$SAVER_USER" "$SAVER_HOME/.xscreensaver"
+    "$X_HELPER" reaper "$REAP_LOG" runuser -u "$SAVER_USER" -- env HOME="$SAVER_HOME" \
+        DISPLAY="$DISPLAY" xscreensaver --no-splash --verbose >"$DAEMON_LOG" 2>&1 &
+    DAEMON_REAPER_PID=$!
+    track_pid "$DAEMON_REAPER_PID"
+    until as_saver_user xscreensaver-command -time >/dev/null 2>&1; do
+        kill -0 "$DAEMON_REAPER_PID" 2>/dev/null || fail "the daemon ended: $(cat "$DAEMON_LOG")"
+        ((SECONDS < deadline)) || fail "the daemon does not answer: $(cat "$DAEMON_LOG")"
+        sleep 0.2
+    done
+}
+
+# Asks the daemon to exit and waits for it (and the reaper) to end; a daemon
+# that does not go is killed through its process tree, by PID.
+stop_daemon() {
+    [[ -n $DAEMON_REAPER_PID ]] || return 0
+    as_saver_user xscreensaver-command -exit >/dev/null 2>&1
+    if ! wait_for_exit "$DAEMON_REAPER_PID" 10 >/dev/null; then
+        kill_tree "$DAEMON_REAPER_PID"
+    fi
+    DAEMON_REAPER_PID=""
+}
+
+# Kills a process and its descendants, by PID, children first.
+kill_tree() {
+    local child
+    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
+    kill -KILL "$1" 2>/dev/null
+}
+
+# The running hack processes of the given path (as the daemon started them).
+hack_pids() {
+    pgrep -u "$SAVER_USER" -f "^$1( |$)"
+}
+
+# Activates the saver and waits up to 10 s for a new hack process other than
+# OLD_PID; prints its PID.
+activate_and_find_hack() {
+    local hack=$1 oldPid=${2:-} deadline=$((SECONDS + 10)) pid
+    as_saver_user xscreensaver-command -activate >/dev/null 2>&1 || return 1
+    while ((SECONDS < deadline)); do
+        for pid in $(hack_pids "$hack"); do
+            [[ $pid != "$oldPid" ]] && { echo "$pid"; return 0; }
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# A process has ended: gone from the process table, or a zombie.
+has_ended() {
+    [[ ! -e /proc/$1 ]] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
+}
+
+# Waits up to TIMEOUT seconds for PID to end; prints how long it took in ms.
+wait_for_end_ms() {
+    local pid=$1 timeout=$2 started deadline=$((SECONDS + $2))
+    started=$(now_ms)
+    until has_ended "$pid"; do
+        ((SECONDS < deadline)) || return 1
+        sleep 0.02
+    done
+    echo $(($(now_ms) - started))
+}
+
+# How the hack ended, as the reaper saw it ("exit N" or "signal N"); waits
+# up to 10 s for the entry.
+hack_ending() {
+    local pid=$1 deadline=$((SECONDS + 10)) line
+    while ((SECONDS < deadline)); do
+        line=$(grep "^$pid " "$REAP_LOG")
+        [[ -n $line ]] && { echo "${line#* }"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# The daemon's complaints about hacks that outlived its signal.
+daemon_complaints() {
+    grep -aiE 'did not die|still running|not responding|refusing to' "$DAEMON_LOG"
+}
+
+# Waits up to TIMEOUT seconds (10 by default) for the whole screen to show
+# the kaleidoscope: lit, and matching itself turned by DEGREES; leaves the
+# screenshot in FILE.
+wait_for_screen_figure() {
+    local degrees=$1 file=$2 deadline=$((SECONDS + ${3:-10}))
+    until window_shot root "$file" && [[ $("$PROBE" size "$file" 2>/dev/null) == 1024x768 ]] &&
+        more_than "$("$PROBE" mean "$file")" 5 && more_than 3 "$("$PROBE" turn "$file" "$degrees")"; do
+        if ((SECONDS >= deadline)); then
+            echo "screen: mean $("$PROBE" mean "$file" 2>&1)," \
+                "mismatch $("$PROBE" turn "$file" "$degrees" 2>&1)" >&2
+            return 1
+        fi
+        sleep 0.2
+    done
+}
+
+# Waits up to TIMEOUT seconds for the hack to reach its frame loop: it is
+# seen sleeping between two frames, or (looked at every second, as a slow
+# frame leaves little sleep) the screen shows the kaleidoscope turned by
+# DEGREES. Fails at once when the hack has ended.
+wait_for_frame_loop() {
+    local pid=$1 timeout=$2 degrees=$3 deadline=$((SECONDS + $2)) lookedAt=$SECONDS
+    until grep -q nanosleep "/proc/$pid/wchan" 2>/dev/null; do
+        has_ended "$pid" && return 1
+        ((SECONDS < deadline)) || return 1
+        if ((SECONDS > lookedAt)); then
+            wait_for_screen_figure "$degrees" "$E2E_DIR/loop.png" 0 2>/dev/null && return 0
+            lookedAt=$SECONDS
+        fi
+        sleep 0.01
+    done
+}

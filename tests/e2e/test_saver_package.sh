@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Debian package: `cpack -G DEB` in the build directory makes
+# glimmora_<version>_amd64.deb with Depends from dpkg-shlibdeps and Suggests
+# xscreensaver; lintian reports no errors; `apt-get install ./glimmora_*.deb`
+# installs it with every file in place; the screen-saver daemon test passes
+# against the installed hack; `apt-get remove glimmora` leaves none of its
+# files behind. Needs root (it installs on this machine) and removes the
+# package again however the test ends. Skipped (77) when not root and in a
+# sanitizer build.
+set -u
+program=$(realpath "$1")
+PROBE=$(realpath "$2")
+X_HELPER=$(realpath "$3")
+build=$(dirname "$program")
+source "$(dirname "$0")/lib.sh"
+
+if ((EUID != 0)); then
+    echo "SKIP: installing a package needs root"
+    exit 77
+fi
+if grep -q '^GLIMMORA_SANITIZE:BOOL=ON' "$build/CMakeCache.txt"; then
+    echo "SKIP: a sanitizer build is not packaged"
+    exit 77
+fi
+if dpkg-query -W -f='${Status}' glimmora 2>/dev/null | grep -q 'install ok installed'; then
+    echo "FAIL: a glimmora package is installed already; this test would remove it" >&2
+    exit 1
+fi
+
+e2e_begin
+package_cleanup() {
+    local status=$?
+    if dpkg-query -W -f='${Status}' glimmora 2>/dev/null | grep -q 'installed'; then
+        DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmora >/dev/null 2>&1 ||
+            dpkg --purge glimmora >/dev/null 2>&1
+    fi
+    (exit "$status")
+    e2e_cleanup
+}
+trap package_cleanup EXIT
+
+# The package, made where the build directory's cpack would make it.
+(cd "$build" && cpack -G DEB -B "$E2E_DIR/package" >"$E2E_DIR/cpack.log" 2>&1) ||
+    fail "cpack failed: $(cat "$E2E_DIR/cpack.log")"
+deb=$(compgen -G "$E2E_DIR/package/glimmora_*_amd64.deb" | head -n1)
+[[ -n $deb ]] || fail "no glimmora_<version>_amd64.deb: $(ls "$E2E_DIR/package")"
+control=$(dpkg-deb -f "$deb")
+grep -q '^Suggests: xscreensaver$' <<<"$control" || fail "no Suggests: xscreensaver: $control"
+depends=$(dpkg-deb -f "$deb" Depends)
+for library in libsdl2-2.0-0 libpng16-16 libjpeg62-turbo libfreetype6 libfontconfig1 libx11-6 libc6; do
+    grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
+done
+echo "$(basename "$deb"): Depends: $depends"
+
+lintian --no-tag-display-limit "$deb" >"$E2E_DIR/lintian.log" 2>&1
+grep -E '^E: ' "$E2E_DIR/lintian.log" && fail "lintian reports errors"
+echo "lintian: $(grep -cE '^[EW]: ' "$E2E_DIR/lintian.log") errors and warnings"
+
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$E2E_DIR/apt.log" 2>&1 ||
+    fail "apt-get install failed: $(cat "$E2E_DIR/apt.log")"
+installed=$(dpkg -L glimmora)
+for file in /usr/bin/glimmora /usr/libexec/xscreensaver/glimmora \
+    /usr/share/xscreensaver/config/glimmora.xml /usr/share/applications/glimmora.desktop \
+    /usr/share/icons/hicolor/scalable/apps/glimmora.svg /usr/share/man/man6/glimmora.6.gz; do
+    [[ -e $file ]] || fail "not installed: $file"
+done
+for size in 48 128 256; do
+    icon=/usr/share/icons/hicolor/${size}x${size}/apps/glimmora.png
+    [[ $(identify -format %wx%h "$icon") == "${size}x${size}" ]] || fail "$icon is not $size pixels"
+done
+[[ $(readlink -f /usr/libexec/xscreensaver/glimmora) == /usr/bin/glimmora ]] ||
+    fail "the hack is not the program"
+grep -q '<screensaver name="glimmora" _label="Glimmora">' /usr/share/xscreensaver/config/glimmora.xml ||
+    fail "the settings file does not name the hack"
+man_warnings=$(LC_ALL=C.UTF-8 man --warnings -l /usr/share/man/man6/glimmora.6.gz 2>&1 >/dev/null)
+[[ -z $man_warnings ]] || fail "the manual page has warnings: $man_warnings"
+
+bash "$(dirname "$0")/test_saver_daemon.sh" "$program" "$PROBE" "$X_HELPER" \
+    /usr/libexec/xscreensaver/glimmora || fail "the daemon test failed with the installed hack"
+
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmora >"$E2E_DIR/apt.log" 2>&1 ||
+    fail "apt-get remove failed: $(cat "$E2E_DIR/apt.log")"
+left=()
+while read -r path; do
+    [[ -e $path || -L $path ]] || continue
+    # Directories shared with other packages stay; the package's own go.
+    if [[ -d $path && ! -L $path ]]; then
+        [[ -n $(dpkg -S "$path" 2>/dev/null) ]] && continue
+    fi
+    left+=("$path")
+done <<<"$installed"
+((${#left[@]} == 0)) || fail "left behind after removal: ${left[*]}"
+echo "PASS"
