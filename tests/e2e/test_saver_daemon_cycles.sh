@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Fifty activations and deactivations under the real screen-saver daemon:
 # each cycle starts a new hack, which is drawing (every tenth cycle checks
-# the screen) before the saver is deactivated and then ends with exit code 0; none is left running at the
-# end, and the daemon never reports a hack that would not die.
+# the screen) before the saver is deactivated and then ends with exit code 0;
+# none is left running at the end, and the daemon never reports a hack that
+# would not die.
 set -u
 program=$(realpath "$1")
 PROBE=$(realpath "$2")

@@ -3,6 +3,7 @@
 
 saverPid=
 saverLog=
+workDir=
 # The title of the full-screen window: string 1, the saver's listed name.
 title="Vitrel screen saver"
 
@@ -97,4 +98,21 @@ startFullScreen() {
   startSaver /s
   waitFor 60 coversScreen || fail "no 1024x768+0+0 window titled '$title'"
   screenshotDrawn "$1"
+}
+
+# The start of every saver test: an X server, a Wine prefix and a working
+# folder of its own (workDir, the current directory), all taken down again
+# with the saver at exit.
+beginSaverTest() {
+  workDir=$(mktemp -d)
+  trap endSaverTest EXIT
+  startXServer
+  startWinePrefix
+  cd "$workDir" || fail "no work directory"
+}
+
+endSaverTest() {
+  stopSaver
+  stopWineSession
+  rm -rf "$workDir"
 }

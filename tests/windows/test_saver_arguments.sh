@@ -18,17 +18,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine_session.sh"
 source "$here/saver_session.sh"
 
-workDir=$(mktemp -d)
-finish() {
-  stopSaver
-  stopWineSession
-  rm -rf "$workDir"
-}
-trap finish EXIT
-
-startXServer
-startWinePrefix
-cd "$workDir" || fail "no work directory"
+beginSaverTest
 
 # Arguments that end the saver at once and quietly.
 for arguments in "/a" "/A 4242" "/p 12345" "/p:0"; do

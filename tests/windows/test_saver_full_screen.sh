@@ -15,17 +15,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine_session.sh"
 source "$here/saver_session.sh"
 
-workDir=$(mktemp -d)
-finish() {
-  stopSaver
-  stopWineSession
-  rm -rf "$workDir"
-}
-trap finish EXIT
-
-startXServer
-startWinePrefix
-cd "$workDir" || fail "no work directory"
+beginSaverTest
 # Ends the running saver with ACTION... and checks exit code 0 within 2 s.
 endsWithin2s() {
   local what=$1 start elapsed

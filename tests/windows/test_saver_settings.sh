@@ -15,17 +15,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine_session.sh"
 source "$here/saver_session.sh"
 
-workDir=$(mktemp -d)
-finish() {
-  stopSaver
-  stopWineSession
-  rm -rf "$workDir"
-}
-trap finish EXIT
-
-startXServer
-startWinePrefix
-cd "$workDir" || fail "no work directory"
+beginSaverTest
 key='HKCU\Software\Glimmora'
 dialogTitle=Vitrel
 
