@@ -111,9 +111,21 @@ FastGlowMethod fastGlowMethodFor(const char* renderer) {
     return FastGlowMethod::litRuns;
 }
 
-FastGlowMethod chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested) {
-    if (requested) return *requested;
-    return fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+FastGlowChoice chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested, int width,
+                                    int height, int sumWeightSkew) {
+    const FastGlowMethod wanted =
+        requested ? *requested
+                  : fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    FastGlowChoice choice;
+    if (wanted == FastGlowMethod::summedImage) {
+        choice.check = checkGlowSum(width, height, sumWeightSkew);
+    }
+    if (requested) {
+        choice.method = *requested;
+    } else if (wanted == FastGlowMethod::summedImage && choice.check.agrees) {
+        choice.method = FastGlowMethod::summedImage;
+    }
+    return choice;
 }
 
 std::vector<unsigned char> readGlowImage(GLuint texture) {
@@ -127,8 +139,10 @@ std::vector<unsigned char> readGlowImage(GLuint texture) {
     return image;
 }
 
-FastGlowLayers::FastGlowLayers(FrameWork* work_)
-    : work(work_), litCount(static_cast<size_t>(tableSide) * tableSide, 0) {}
+FastGlowLayers::FastGlowLayers(FrameWork* work_, int sumWeightSkew)
+    : work(work_),
+      litCount(static_cast<size_t>(tableSide) * tableSide, 0),
+      glowSum(sumWeightSkew) {}
 
 void FastGlowLayers::countLitTexels(const unsigned char* image) {
     for (int y = 0; y < paddedSide; ++y) {

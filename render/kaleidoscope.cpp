@@ -76,7 +76,11 @@ Kaleidoscope::~Kaleidoscope() {
 void Kaleidoscope::setUpGlow() {
     glowSupported = driverOffersGlow();
     if (!glowSupported) return;
-    glowMethod = chooseFastGlowMethod(options.glowMethod);
+    // The check runs before the texture is made, which then stays bound.
+    const FastGlowChoice choice =
+        chooseFastGlowMethod(options.glowMethod, width, height, options.glowSumWeightSkew);
+    glowMethod = choice.method;
+    glowSumCheck = choice.check;
     // GL copies the zero image in; nothing of ours needs to stay allocated.
     static const unsigned char zeroImage[glowCaptureSize * glowCaptureSize * 4] = {};
     glGenTextures(1, &glowTexture);

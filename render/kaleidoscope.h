@@ -44,6 +44,8 @@ struct Kaleidoscope {
     // How the fast path adds the glow: the options' method, or the one chosen
     // for the driver when the glow was set up.
     FastGlowMethod glowMethod = FastGlowMethod::litRuns;
+    // What the check of the glow sum found when the glow was set up.
+    GlowSumCheck glowSumCheck;
     // The time of the scene's own work, added up while options.countWork.
     FrameWork work;
 

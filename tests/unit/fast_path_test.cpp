@@ -244,12 +244,6 @@ TEST_F(FastGlow, EachMethodLeavesTheStateTheOverlayExpects) {
     }
 }
 
-TEST_F(FastGlow, SceneSumsTheLayersOnASoftwareRasteriser) {
-    ASSERT_TRUE(fixture.gl.ok());
-    EXPECT_EQ(scene().glowMethod,
-              fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
-}
-
 TEST(FastGlowMethodChoice, ARequestedMethodHoldsWhateverTheDriver) {
     for (FastGlowMethod method : {FastGlowMethod::litRuns, FastGlowMethod::summedImage}) {
         SceneFixture fixture(160, 120, optionsFor(FramePath::fast, method));
