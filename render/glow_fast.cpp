@@ -139,10 +139,8 @@ std::vector<unsigned char> readGlowImage(GLuint texture) {
     return image;
 }
 
-FastGlowLayers::FastGlowLayers(FrameWork* work_, int sumWeightSkew)
-    : work(work_),
-      litCount(static_cast<size_t>(tableSide) * tableSide, 0),
-      glowSum(sumWeightSkew) {}
+FastGlowLayers::FastGlowLayers(FrameWork* work_)
+    : work(work_), litCount(static_cast<size_t>(tableSide) * tableSide, 0) {}
 
 void FastGlowLayers::countLitTexels(const unsigned char* image) {
     for (int y = 0; y < paddedSide; ++y) {

@@ -56,9 +56,7 @@ std::vector<unsigned char> readGlowImage(GLuint texture);
 // An image of any other size than glowCaptureSize squared draws nothing.
 class FastGlowLayers {
 public:
-    // sumWeightSkew goes to the sum (GlowSum): 0 but in tests of the check
-    // that must see a wrong sum refused.
-    explicit FastGlowLayers(FrameWork* work = nullptr, int sumWeightSkew = 0);
+    explicit FastGlowLayers(FrameWork* work = nullptr);
 
     // The layers drawn only over the runs of screen cells whose samples can
     // reach a lit texel, with texture coordinates from each layer's own map.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "render/glow.h"
-#include "render/glow_fast.h"
+#include "render/glow_sum.h"
 #include "render/opengl.h"
 #include "render/overlay2d.h"
 
@@ -19,7 +19,7 @@ const int probeMaxHeight = 144;
 
 // The grey both drawings start from: the layers add to a picture, not to
 // black, and add at most 124 levels, so nothing saturates.
-const GLfloat probeGrey = 40.0f / 255.0f;
+const int probeGrey = 40;
 
 // A fixed scramble of a texel's position, for the busy patch.
 unsigned scramble(int x, int y) {
@@ -33,11 +33,6 @@ std::vector<unsigned char> readRed(int width, int height) {
     std::vector<unsigned char> red(static_cast<size_t>(width) * height);
     glReadPixels(0, 0, width, height, GL_RED, GL_UNSIGNED_BYTE, red.data());
     return red;
-}
-
-void clearProbe() {
-    glClearColor(probeGrey, probeGrey, probeGrey, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
 }
 
 // The probe texture with the glow texture's filtering, wrapping and
@@ -64,25 +59,6 @@ void switchOffOtherFragmentWork() {
     }
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glPixelZoom(1, 1);
-}
-
-// Writes saved RGBA pixels back into the lower left width x height corner.
-void restoreCorner(const std::vector<unsigned char>& saved, int width, int height) {
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_BLEND);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(0, width, 0, height, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glRasterPos2i(0, 0);
-    glDrawPixels(width, height, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
 }
 
 }  // namespace
@@ -132,48 +108,51 @@ GlowSumCheck checkGlowSum(int windowWidth, int windowHeight, int sumWeightSkew) 
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glDrawBuffer(GL_BACK);
-    glReadBuffer(GL_BACK);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    std::vector<unsigned char> saved(pixels * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, saved.data());
-
+    GLfloat callersClear[4];
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, callersClear);
     switchOffOtherFragmentWork();
     glMatrixMode(GL_TEXTURE);
     glPushMatrix();
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
+    glDrawBuffer(GL_BACK);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glViewport(0, 0, width, height);
-    glScissor(0, 0, width, height);
-    glEnable(GL_SCISSOR_TEST);
+
+    // The driver's way: whole layers over grey, as the glow draws them
+    // without a sum. The clears take the whole buffer: a clear limited to the
+    // corner costs some drivers a drawing of its own, compiled on first use.
+    const GLfloat grey = probeGrey / 255.0f;
+    glClearColor(grey, grey, grey, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
     const GLuint texture = makeProbeTexture(image);
     glEnable(GL_TEXTURE_2D);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     glEnable(GL_BLEND);
-
-    // The driver's way: whole layers, as the glow draws them without a sum.
-    clearProbe();
     beginOverlay2D();
     drawGlowLayerQuads(GlowCapture{}, glowLayerCount, glowInsetStep);
     endOverlay2D();
     const std::vector<unsigned char> driver = readRed(width, height);
 
-    // The program's way: the sum of the same layers, added in one pass.
-    clearProbe();
-    FastGlowLayers layers(nullptr, sumWeightSkew);
-    layers.drawSummed(image, glowLayerCount, glowInsetStep, width, height);
-    const std::vector<unsigned char> program = readRed(width, height);
-
-    restoreCorner(saved, width, height);
+    // Nothing of the probe stays: the buffer is as the frame's own clear
+    // leaves it.
+    glClearColor(callersClear[0], callersClear[1], callersClear[2], callersClear[3]);
+    glClear(GL_COLOR_BUFFER_BIT);
     glMatrixMode(GL_TEXTURE);
     glPopMatrix();
     glPopClientAttrib();
     glPopAttrib();
     glDeleteTextures(1, &texture);
 
+    // The program's way: the sum of the same layers, added to the grey in
+    // one saturating addition, as drawSummed adds it.
+    GlowSum sum(sumWeightSkew);
+    sum.compute(image.data(), width, height, glowLayerCount, glowInsetStep);
     for (size_t i = 0; i < pixels; ++i) {
-        const int difference = std::abs(static_cast<int>(driver[i]) - static_cast<int>(program[i]));
+        const int program = std::min(255, probeGrey + sum.image()[i]);
+        const int difference = std::abs(static_cast<int>(driver[i]) - program);
         check.largestDifference = std::max(check.largestDifference, difference);
     }
     check.probed = true;

@@ -11,10 +11,10 @@
 // glow.
 //
 // The check draws the layers of a small probe capture (lone texels of many
-// levels, texels at the edges where the filter wraps, ramps, steps and a
-// busy patch) twice into the lower left corner of the back buffer, over the
-// same grey: once as the driver draws whole layers and once as the program
-// adds its sum. It reads both back and compares them pixel by pixel.
+// levels, texels at the edges where the filter wraps, ramps, a step and a
+// busy patch) over grey into the lower left corner of the back buffer, as
+// the driver draws whole layers, reads them back and compares them pixel by
+// pixel with the program's sum of the same capture added to the same grey.
 
 // What the check found.
 struct GlowSumCheck {
@@ -32,10 +32,11 @@ struct GlowSumCheck {
 };
 
 // Runs the check in a window of the given size (the size the scene draws
-// at, its viewport). Needs a current GL context. Leaves every GL state as it
-// found it, the corner of the back buffer included, and records no GL error.
-// sumWeightSkew is passed to the program's sum (GlowSum): 0 always, except in
-// tests that make the sum wrong on purpose to see the check refuse it.
+// at). Needs a current GL context. Leaves the back buffer cleared with the
+// caller's clear colour, as every frame begins, and every GL state as it
+// found it; records no GL error. sumWeightSkew is passed to the program's
+// sum (GlowSum): 0 always, except in tests that make the sum wrong on
+// purpose to see the check refuse it.
 GlowSumCheck checkGlowSum(int windowWidth, int windowHeight, int sumWeightSkew = 0);
 
 // The probe capture: glowCaptureSize squared luminance bytes, bottom row

@@ -132,9 +132,9 @@ TEST(GlowSumCheck, RefusesASumOffByAFewWeightSteps) {
     }
 }
 
-// The check draws in the corner of the back buffer the first frame clears;
-// it still puts back every pixel and every state it touched.
-TEST(GlowSumCheck, LeavesThePixelsAndTheStateItFound) {
+// The check draws in the back buffer before the first frame; it leaves it as
+// a frame's clear would, and every state as it found it.
+TEST(GlowSumCheck, LeavesTheStateItFoundAndTheBufferCleared) {
     HeadlessGl gl(windowWidth, windowHeight);
     ASSERT_TRUE(gl.ok());
     Image picture(static_cast<size_t>(windowWidth) * windowHeight * 4);
@@ -142,7 +142,6 @@ TEST(GlowSumCheck, LeavesThePixelsAndTheStateItFound) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glRasterPos2f(-1, -1);
     glDrawPixels(windowWidth, windowHeight, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
-    const Image before = gl.readPixels();
 
     // A state unlike the check's own in everything it sets.
     GLuint texture = 0;
@@ -153,7 +152,7 @@ TEST(GlowSumCheck, LeavesThePixelsAndTheStateItFound) {
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glBlendFunc(GL_ONE, GL_ZERO);
-    glClearColor(0.1f, 0.2f, 0.3f, 0.4f);
+    glClearColor(0.2f, 0.4f, 0.6f, 1.0f);
     glColor4f(0.5f, 0.25f, 0.125f, 0.75f);
     glPixelStorei(GL_PACK_ALIGNMENT, 2);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
@@ -196,12 +195,17 @@ TEST(GlowSumCheck, LeavesThePixelsAndTheStateItFound) {
     glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
     glGetFloatv(GL_CURRENT_COLOR, colour);
     EXPECT_EQ(std::vector<GLfloat>(clear, clear + 4),
-              (std::vector<GLfloat>{0.1f, 0.2f, 0.3f, 0.4f}));
+              (std::vector<GLfloat>{0.2f, 0.4f, 0.6f, 1.0f}));
     EXPECT_EQ(std::vector<GLfloat>(colour, colour + 4),
               (std::vector<GLfloat>{0.5f, 0.25f, 0.125f, 0.75f}));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     EXPECT_TRUE(glIsTexture(texture));
-    EXPECT_EQ(gl.readPixels(), before) << "the probe's corner shows";
+    const Image after = gl.readPixels();
+    ASSERT_EQ(after.size(), static_cast<size_t>(windowWidth) * windowHeight * 3);
+    const unsigned char cleared[3] = {51, 102, 153};
+    for (size_t i = 0; i < after.size(); ++i) {
+        ASSERT_EQ(after[i], cleared[i % 3]) << "pixel " << i / 3 << " not cleared";
+    }
     glDeleteTextures(1, &texture);
 }
 
