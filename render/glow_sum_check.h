@@ -7,8 +7,8 @@
 // where that sum is what the driver draws. Drivers filter and blend with
 // their own arithmetic (one rounds every step to 8 bits, another works in
 // float and rounds once), and a renderer's name does not say which; so the
-// sum proves itself on the driver it runs on, once, when a scene sets up its
-// glow.
+// sum proves itself on the driver it runs on, once per scene, in the scene's
+// first frame with the glow.
 //
 // The check draws the layers of a small probe capture (lone texels of many
 // levels, texels at the edges where the filter wraps, ramps, a step and a

@@ -216,6 +216,7 @@ protected:
 
 TEST_F(FastGlow, EachMethodLeavesTheStateTheOverlayExpects) {
     ASSERT_TRUE(fixture.gl.ok());
+    fixture.renderAt(4.0);  // the scene chooses its own method in its first frame
     for (FastGlowMethod method : {FastGlowMethod::litRuns, FastGlowMethod::summedImage}) {
         scene().glowMethod = method;
         fixture.renderAt(4.0);
@@ -378,8 +379,8 @@ Image layersOn(HeadlessGl& gl, LayerDrawing drawing, float grey = 0) {
 
 TEST_F(FastGlow, LitRunsCoverLessThanWholeLayers) {
     ASSERT_TRUE(fixture.gl.ok());
-    scene().glowMethod = FastGlowMethod::litRuns;
     fixture.renderAt(4.0);
+    scene().glowMethod = FastGlowMethod::litRuns;
     const GlowCapture capture = scene().captureGlow(scene().ms);
     std::vector<GLfloat> buffer(1 << 20);
     glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_2D, buffer.data());

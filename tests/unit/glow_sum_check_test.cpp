@@ -209,9 +209,10 @@ TEST(GlowSumCheck, LeavesTheStateItFoundAndTheBufferCleared) {
     glDeleteTextures(1, &texture);
 }
 
-// When the scene runs the check and what it does with the verdict: the sum
-// only where it was wanted and the check agrees; a requested method holds,
-// with the verdict kept for the caller to warn about.
+// When the scene runs the check (at its first frame with the glow) and what
+// it does with the verdict: the sum only where it was wanted and the check
+// agrees; a requested method holds, with the verdict kept for the caller to
+// warn about.
 TEST(GlowSumCheck, SceneSumsOnlyWhereTheCheckAgrees) {
     struct Case {
         const char* name;
@@ -238,6 +239,9 @@ TEST(GlowSumCheck, SceneSumsOnlyWhereTheCheckAgrees) {
         ASSERT_TRUE(fixture.gl.ok());
         if (!sumWantedHere()) GTEST_SKIP() << "no sum is wanted on " << rendererName();
         const Kaleidoscope& scene = *fixture.scene;
+        EXPECT_FALSE(scene.glowSumCheck.probed) << c.name << ": checked before the first frame";
+        EXPECT_EQ(scene.glowMethod, c.requested.value_or(FastGlowMethod::litRuns)) << c.name;
+        fixture.renderAt(0.5);
         EXPECT_EQ(scene.glowSumCheck.probed, c.probed) << c.name;
         if (c.probed) {
             EXPECT_FALSE(scene.glowSumCheck.agrees) << c.name;
@@ -248,7 +252,12 @@ TEST(GlowSumCheck, SceneSumsOnlyWhereTheCheckAgrees) {
     // Left alone, the scene takes the sum exactly when its own check agrees.
     SceneFixture fixture(windowWidth, windowHeight);
     ASSERT_TRUE(fixture.gl.ok());
-    const Kaleidoscope& scene = *fixture.scene;
+    Kaleidoscope& scene = *fixture.scene;
+    scene.glowOff = true;
+    fixture.renderAt(0.5);
+    EXPECT_FALSE(scene.glowSumCheck.probed) << "checked in a frame without the glow";
+    scene.glowOff = false;
+    fixture.renderAt(1.0);
     ASSERT_TRUE(scene.glowSumCheck.probed);
     EXPECT_EQ(scene.glowMethod == FastGlowMethod::summedImage, scene.glowSumCheck.agrees);
 }
