@@ -20,6 +20,13 @@ void printCost(const char* pathName, const BenchOptions& options, const PathCost
     // How the fast path added the glow, where it drew one.
     const bool fast = std::string(pathName) == "fast";
     if (fast && options.glow) std::printf(" glow_layers=%s", cost.glowLayers);
+    // What the check of the sum found, where the sum was wanted and the
+    // window holds the probe.
+    if (fast && options.glow && cost.glowCheck.probed) {
+        std::printf(" glow_sum_check=%s probe_max=%d probe_ms=%.1f",
+                    cost.glowCheck.agrees ? "agrees" : "refuses", cost.glowCheck.largestDifference,
+                    cost.glowCheck.milliseconds);
+    }
     std::printf("\n");
     std::fflush(stdout);
 }

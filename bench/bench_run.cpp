@@ -44,8 +44,6 @@ PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSi
     PathCost cost;
     Kaleidoscope scene(options.width, options.height, sceneOptions);
     setView(scene, options.reflections, options.mirrors, options.glow);
-    cost.glowLayers = scene.glowMethod == FastGlowMethod::summedImage ? "summed" : "runs";
-    if (!captureFillsGlowTexture(options.width, options.height)) cost.glowLayers = "whole";
     for (int frame = 0; frame < options.frames; ++frame) {
         clock.setSeconds((frame + 1) * secondsPerFrame);
         scene.work.seconds = 0;
@@ -55,6 +53,17 @@ PathCost renderFrames(const BenchOptions& options, FramePath path, const FrameSi
         cost.milliseconds.push_back(millisecondsSince(start));
         cost.cpuMilliseconds.push_back(scene.work.seconds * 1000.0);
         if (sink) sink(frame, readFrame(options.width, options.height));
+    }
+    cost.glowLayers = scene.glowMethod == FastGlowMethod::summedImage ? "summed" : "runs";
+    if (!captureFillsGlowTexture(options.width, options.height)) cost.glowLayers = "whole";
+    cost.glowCheck = scene.glowSumCheck;
+    if (path == FramePath::fast && options.glow && options.glowSum == BenchOptions::GlowSum::on &&
+        cost.glowCheck.probed && !cost.glowCheck.agrees) {
+        std::fprintf(stderr,
+                     "glimmora-bench: warning: --glow-sum on, but this driver draws the glow "
+                     "layers up to %d levels away from the program's sum (the check allows 1); "
+                     "the fast frames use the sum all the same\n",
+                     cost.glowCheck.largestDifference);
     }
     return cost;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bench_options.h"
+#include "render/glow_sum_check.h"
 #include "render/scene_options.h"
 
 // What rendering the frames of a run cost on one path, frame by frame.
@@ -12,6 +13,7 @@ struct PathCost {
     std::vector<double> milliseconds;     // render and glFinish
     std::vector<double> cpuMilliseconds;  // the program's own work in it
     const char* glowLayers = "whole";     // how the fast path drew the glow layers
+    GlowSumCheck glowCheck;               // what the scene's check of the sum found
 };
 
 using Frame = std::vector<unsigned char>;

@@ -111,9 +111,21 @@ FastGlowMethod fastGlowMethodFor(const char* renderer) {
     return FastGlowMethod::litRuns;
 }
 
-FastGlowMethod chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested) {
-    if (requested) return *requested;
-    return fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+FastGlowChoice chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested, int width,
+                                    int height, int sumWeightSkew) {
+    const FastGlowMethod wanted =
+        requested ? *requested
+                  : fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    FastGlowChoice choice;
+    if (wanted == FastGlowMethod::summedImage) {
+        choice.check = checkGlowSum(width, height, sumWeightSkew);
+    }
+    if (requested) {
+        choice.method = *requested;
+    } else if (wanted == FastGlowMethod::summedImage && choice.check.agrees) {
+        choice.method = FastGlowMethod::summedImage;
+    }
+    return choice;
 }
 
 std::vector<unsigned char> readGlowImage(GLuint texture) {

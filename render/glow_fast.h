@@ -6,6 +6,7 @@
 
 #include "render/frame_work.h"
 #include "render/glow_sum.h"
+#include "render/glow_sum_check.h"
 #include "render/opengl.h"
 
 // The fast path's glow layers, added only where they can add light. A layer
@@ -23,13 +24,26 @@
 enum class FastGlowMethod { litRuns, summedImage };
 
 // summedImage for the software rasterisers of Mesa and of Windows, litRuns
-// for anything else (and for no name at all).
+// for anything else (and for no name at all): where the sum is worth trying,
+// since a GPU fills pixels faster than the program sums them. A name does not
+// say whether the driver's arithmetic is the sum's; checkGlowSum does.
 FastGlowMethod fastGlowMethodFor(const char* renderer);
 
-// The method a scene adds its glow with: the requested one, or, when none
-// is requested, the one for the current context's renderer. Needs a current
-// GL context. The one place where a scene's method is decided.
-FastGlowMethod chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested);
+// How a scene adds its glow, and what the check of the sum found (not probed
+// where the sum was never wanted).
+struct FastGlowChoice {
+    FastGlowMethod method = FastGlowMethod::litRuns;
+    GlowSumCheck check;
+};
+
+// The method a scene adds its glow with in a width x height window. A
+// requested method holds whatever the check finds; the check still runs when
+// the sum is requested, so that the caller can warn. With none requested:
+// the sum where the renderer's name suggests it and the check agrees, lit
+// runs elsewhere. sumWeightSkew goes to the check (checkGlowSum). Needs a
+// current GL context. The one place where a scene's method is decided.
+FastGlowChoice chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested, int width,
+                                    int height, int sumWeightSkew = 0);
 
 // The glowCaptureSize squared luminance image of the given texture, bottom
 // row first. Leaves the texture bound.

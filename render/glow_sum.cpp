@@ -17,10 +17,10 @@ struct Sample {
 };
 
 // A pixel at index (0 .. count-1) of a window side that one layer stretches
-// the coordinates low .. high over.
-Sample sampleAt(int index, int count, float low, float high) {
+// the coordinates low .. high over, moved by skew 256ths of a texel.
+Sample sampleAt(int index, int count, float low, float high, int skew) {
     const double coordinate = low + static_cast<double>(high - low) * (index + 0.5) / count;
-    const long fixed = std::lround((coordinate * glowCaptureSize - 0.5) * 256);
+    const long fixed = std::lround((coordinate * glowCaptureSize - 0.5) * 256) + skew;
     const long texel = fixed >= 0 ? fixed / 256 : -((-fixed + 255) / 256);
     return {static_cast<int>(texel & texelMask), static_cast<int>(fixed - texel * 256)};
 }
@@ -56,7 +56,7 @@ void GlowSum::compute(const unsigned char* capture, int width, int height, int l
 
 void GlowSum::prepareColumns(float low, float high) {
     for (int x = 0; x < width_; ++x) {
-        const Sample sample = sampleAt(x, width_, low, high);
+        const Sample sample = sampleAt(x, width_, low, high, weightSkew_);
         columnTexel_[x] = sample.texel;
         columnWeight_[x] = static_cast<std::uint16_t>(sample.weight);
     }
@@ -97,7 +97,7 @@ const GlowSum::FilteredRow& GlowSum::filteredRow(const unsigned char* capture, i
 void GlowSum::addLayer(const unsigned char* capture, float low, float high, unsigned alpha8) {
     prepareColumns(low, high);
     for (int y = 0; y < height_; ++y) {
-        const Sample sample = sampleAt(y, height_, low, high);
+        const Sample sample = sampleAt(y, height_, low, high, weightSkew_);
         const int r0 = sample.texel, r1 = (sample.texel + 1) & texelMask;
         const FilteredRow& row0 = filteredRow(capture, r0);
         const FilteredRow& row1 = filteredRow(capture, r1);

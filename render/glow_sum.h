@@ -18,6 +18,12 @@
 // rows and spans that only black texels reach are skipped.
 class GlowSum {
 public:
+    // weightSkew moves every sample by that many 256ths of a texel, so that
+    // each filter weight is off by that many steps: 0 sums as the driver
+    // does; anything else is a sum known to be wrong, for tests of the check
+    // that compares the sum with the driver (glow_probe.h).
+    explicit GlowSum(int weightSkew = 0) : weightSkew_(weightSkew) {}
+
     // Sums the layers over a width x height window that the 128 x 128
     // capture (bottom row first) fills, each layer insetStep further in and
     // fainter, as drawGlowLayerQuads draws them.
@@ -39,6 +45,7 @@ private:
     const FilteredRow& filteredRow(const unsigned char* capture, int row);
     void addLayer(const unsigned char* capture, float low, float high, unsigned alpha8);
 
+    int weightSkew_;
     int width_ = 0;
     int height_ = 0;
     std::vector<int> columnTexel_;

@@ -76,7 +76,9 @@ Kaleidoscope::~Kaleidoscope() {
 void Kaleidoscope::setUpGlow() {
     glowSupported = driverOffersGlow();
     if (!glowSupported) return;
-    glowMethod = chooseFastGlowMethod(options.glowMethod);
+    // Until the first frame with the glow decides it (chooseGlowMethod).
+    glowMethod = options.glowMethod.value_or(FastGlowMethod::litRuns);
+    glowMethodPending = true;
     // GL copies the zero image in; nothing of ours needs to stay allocated.
     static const unsigned char zeroImage[glowCaptureSize * glowCaptureSize * 4] = {};
     glGenTextures(1, &glowTexture);
@@ -106,9 +108,22 @@ void Kaleidoscope::applyProjection(int viewWidth, int viewHeight) {
     glMatrixMode(GL_MODELVIEW);
 }
 
+// Decided at the first fast frame that draws the glow, before its clear wipes
+// what the check of the sum drew: a scene's window is on the screen before
+// the scene is built, and the check would hold back the first picture.
+void Kaleidoscope::chooseGlowMethod() {
+    glowMethodPending = false;
+    const FastGlowChoice choice =
+        chooseFastGlowMethod(options.glowMethod, width, height, options.glowSumWeightSkew);
+    glowMethod = choice.method;
+    glowSumCheck = choice.check;
+}
+
 void Kaleidoscope::render(unsigned int flags) {
     drawMirrored = (flags & renderMirroredFlag) != 0 && !mirrorsOff;
 
+    const bool glowRuns = glowSupported && !glowOff;
+    if (glowMethodPending && glowRuns && options.path == FramePath::fast) chooseGlowMethod();
     glDrawBuffer(GL_BACK);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
@@ -122,7 +137,6 @@ void Kaleidoscope::render(unsigned int flags) {
         tileBatchCurrent = true;
     }
 
-    const bool glowRuns = glowSupported && !glowOff;
     GlowCapture capture;
     if (glowRuns) capture = captureGlow(ms);
     drawWedges(ms, true);

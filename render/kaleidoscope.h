@@ -42,8 +42,10 @@ struct Kaleidoscope {
     // What the scene was made with. Tests may switch the path between frames.
     SceneOptions options;
     // How the fast path adds the glow: the options' method, or the one chosen
-    // for the driver when the glow was set up.
+    // for the driver (chooseFastGlowMethod) at the first frame with the glow.
     FastGlowMethod glowMethod = FastGlowMethod::litRuns;
+    // What the check of the glow sum found then.
+    GlowSumCheck glowSumCheck;
     // The time of the scene's own work, added up while options.countWork.
     FrameWork work;
 
@@ -77,6 +79,8 @@ struct Kaleidoscope {
 private:
     void applyProjection(int width, int height);
     void setUpGlow();
+    void chooseGlowMethod();
+    bool glowMethodPending = false;
 
     // The fast frame: the tiles of the frame as vertex arrays, current from
     // render's tile update to its last wedges (drawn alone, the wedges build

@@ -27,6 +27,9 @@ struct SceneOptions {
     std::optional<FastGlowMethod> glowMethod;
     // Whether the scene adds up the time of its own work in its `work`.
     bool countWork = false;
+    // Passed to the check of the glow sum (checkGlowSum): 0, but in tests
+    // that make the program's sum wrong on purpose to see the check refuse.
+    int glowSumWeightSkew = 0;
     TimeSource time = systemTimeSource();
 };
 

@@ -23,7 +23,9 @@ cd "$workDir" || fail "no work directory"
 wineFilter=-OverlayText.StatisticsShowTheMirrorStateAtTheirPlaces:OverlayText.StatisticsRestoreMatricesAndListBase
 wine "$tests" --gtest_brief=1 --gtest_filter="$wineFilter" "$@" >"$workDir/tests.log" 2>&1
 status=$?
-grep -v -E '^\[       OK \]|^\[ RUN      \]' "$workDir/tests.log" | tail -n 40
+# The glow method the driver under Wine gets, as the sum check's test reports it.
+grep -m 1 '^glow layers on ' "$workDir/tests.log"
+grep -v -E '^\[       OK \]|^\[ RUN      \]|^glow layers on ' "$workDir/tests.log" | tail -n 40
 cd / && rm -rf "$workDir"
 [[ $status == 0 ]] || fail "glimmora_tests.exe exited with $status under Wine"
 echo "PASS: unit tests under Wine"
