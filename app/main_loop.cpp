@@ -71,10 +71,7 @@ void runMessageLoop(GlWindow& window) {
     for (;;) {
         if (PeekMessageA(&message, window.windowHandle, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
-                // A snapshot asked for just before the window ends still
-                // gets its frame; a minimised window has none to give.
-                if (window.snapshotsRequested > 0 && window.visible) drawFrame(window);
-                window.snapshotsRequested = 0;
+                finishSnapshots(window);
                 return;
             }
             DispatchMessageA(&message);
@@ -88,7 +85,7 @@ void runMessageLoop(GlWindow& window) {
 
 // Snapshots are read before the swap, since what the back buffer holds after
 // it is up to the driver, and written after it, so the frame shows first.
-void drawFrame(GlWindow& window) {
+void presentFrame(GlWindow& window) {
     SnapshotFrame snapshot;
     if (window.scene) {
         window.scene->render(renderMirroredFlag);
@@ -97,5 +94,15 @@ void drawFrame(GlWindow& window) {
     }
     SwapBuffers(window.deviceContext);
     for (; window.snapshotsRequested > 0; --window.snapshotsRequested) snapshot.save();
+}
+
+void drawFrame(GlWindow& window) {
+    presentFrame(window);
     Sleep(frameDelayMs());
+}
+
+void finishSnapshots(GlWindow& window) {
+    // A minimised window has no frame to give.
+    if (window.snapshotsRequested > 0 && window.visible) presentFrame(window);
+    window.snapshotsRequested = 0;
 }

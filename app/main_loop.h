@@ -21,8 +21,15 @@ bool runWindowPass(GlWindow& window);
 // one more frame when snapshots are still asked for.
 void runMessageLoop(GlWindow& window);
 
-// Draws, presents and paces one frame; each snapshot asked for since the
-// last frame is this frame as presented, overlay included.
+// Draws, presents and paces one frame: presentFrame, then the scene's delay.
 void drawFrame(GlWindow& window);
+
+// Draws and presents one frame without pacing; each snapshot asked for since
+// the last frame is this frame as presented, overlay included.
+void presentFrame(GlWindow& window);
+
+// For a window about to end: snapshots still asked for get one more frame
+// (none when the window is minimised), and no request is left.
+void finishSnapshots(GlWindow& window);
 
 #endif

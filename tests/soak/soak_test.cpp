@@ -196,11 +196,7 @@ protected:
         openPass();
     }
 
-    void drawFrameWithoutSleep() {
-        record.scene->render(renderMirroredFlag);
-        if (showStats && overlayFont) drawStatistics(*record.scene, overlayFont);
-        SwapBuffers(record.deviceContext);
-    }
+    void drawFrameWithoutSleep() { presentFrame(record); }
 
     // Ordinary keys in turn (all 256 codes but F1 and Escape, which have a
     // schedule of their own), three a frame.
@@ -262,6 +258,7 @@ TEST_F(Soak, TenHoursOfFramesTogglesAndKeysStayFlatFiniteAndInRange) {
         }
         if (frame % floodEvery == floodEvery / 2) flood(frame);
         if (dispatchAll()) {
+            finishSnapshots(record);
             endPass();
             if (HasFatalFailure()) return;
         }
