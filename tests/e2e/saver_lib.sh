@@ -119,7 +119,7 @@ as_saver_user() {
 # only the given hack command, with no lock, splash or fades; waits until it
 # answers.
 start_daemon() {
-    local command=$1 deadline=$((SECONDS + 20))
+    local command=$1
     xhost "+SI:localuser:$SAVER_USER" >/dev/null || fail "xhost refused the saver's user"
     cat >"$SAVER_HOME/.xscreensaver" <<SETTINGS
 mode: one
@@ -133,12 +133,25 @@ cycle: 0:00:00
 programs: "Glimmora" $command \n
 SETTINGS
     chown "$SAVER_USER" "$SAVER_HOME/.xscreensaver"
+    # The daemon now and then ends silently while it starts (seen about once
+    # in twenty starts on a loaded machine, before any hack runs): one more
+    # start then, with the first one's log kept beside the second's.
+    launch_daemon || {
+        mv "$DAEMON_LOG" "$DAEMON_LOG.first"
+        echo "the daemon ended while starting; starting it again" >&2
+        launch_daemon
+    } || fail "the daemon ended: $(cat "$DAEMON_LOG.first" "$DAEMON_LOG")"
+}
+
+# One start of the daemon; false when it ends before it answers.
+launch_daemon() {
+    local deadline=$((SECONDS + 20))
     "$X_HELPER" reaper "$REAP_LOG" runuser -u "$SAVER_USER" -- env HOME="$SAVER_HOME" \
         DISPLAY="$DISPLAY" xscreensaver --no-splash --verbose >"$DAEMON_LOG" 2>&1 &
     DAEMON_REAPER_PID=$!
     track_pid "$DAEMON_REAPER_PID"
     until as_saver_user xscreensaver-command -time >/dev/null 2>&1; do
-        kill -0 "$DAEMON_REAPER_PID" 2>/dev/null || fail "the daemon ended: $(cat "$DAEMON_LOG")"
+        kill -0 "$DAEMON_REAPER_PID" 2>/dev/null || return 1
         ((SECONDS < deadline)) || fail "the daemon does not answer: $(cat "$DAEMON_LOG")"
         sleep 0.2
     done
