@@ -48,6 +48,14 @@ bool runSaverLoop(GlWindow& window) {
     }
 }
 
+// Whether the host has asked the hack to stop: pending stop handlers run
+// from PeekMessageA, as the message loop would run them.
+bool stopRequested() {
+    MSG message;
+    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+    return !keepRunning;
+}
+
 int fail(const char* what, unsigned long id) {
     std::fprintf(stderr, "Error: %s 0x%lx\n", what, id);
     return 1;
@@ -63,7 +71,12 @@ int drawIntoHostWindow(GlWindow& window, const HackOptions& options) {
     window.width = client.right - client.left;
     window.height = client.bottom - client.top;
     window.fullscreen = 0;
-    if (!createGlWindow(window)) return fail("cannot draw with OpenGL into window", id);
+    if (!createGlWindow(window)) {
+        // A host that stops the hack while it starts may take its window
+        // away first: then the stop, not the missing window, is the end.
+        if (stopRequested()) return 0;
+        return fail("cannot draw with OpenGL into window", id);
+    }
     // The host may have resized its window since it was measured.
     if (GetClientRect(window.windowHandle, &client)) {
         window.width = client.right - client.left;

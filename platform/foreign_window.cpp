@@ -33,6 +33,12 @@ int glxFirstError = 0;
 // then checked at the next pump.
 bool foreignWindowSuspect = false;
 
+// Set while a host's window is being taken over, and whether it vanished
+// meanwhile: a host that stops a hack as it starts destroys its window under
+// SDL's requests for it.
+bool adopting = false;
+bool vanishedWhileAdopting = false;
+
 // The GLX protocol's error numbers, counted from its first error code.
 const int glxBadDrawable = 2;
 const int glxBadCurrentWindow = 5;
@@ -53,6 +59,10 @@ bool isVanishedDrawableError(int code) {
 // the foreign windows"; every other error goes on to the handler that was
 // there before (Xlib's ends the process).
 int onXError(Display* display, XErrorEvent* error) {
+    if (adopting && isVanishedDrawableError(error->error_code)) {
+        vanishedWhileAdopting = true;
+        return 0;
+    }
     if (platform::foreignWindowCount() > 0 && isVanishedDrawableError(error->error_code)) {
         if (HWND window = recordForNativeId(error->resourceid)) window->foreignGone = true;
         foreignWindowSuspect = true;
@@ -123,6 +133,8 @@ bool platform::adoptForeignWindow(HWND window, HWND parent) {
     Display* display = nullptr;
     Window native = 0;
     SDL_Window* made = nullptr;
+    adopting = true;
+    vanishedWhileAdopting = false;
     if (requested) {
         made = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<UINT_PTR>(requested)));
     } else {
@@ -136,10 +148,12 @@ bool platform::adoptForeignWindow(HWND window, HWND parent) {
         if (probe) SDL_DestroyWindow(probe);
     }
     if (made) display = sdlDisplayOf(made, &native);
+    if (display) XSync(display, False);  // errors of the takeover arrive here at the latest
+    adopting = false;
     int opcode = 0, firstEvent = 0;
     if (display && XQueryExtension(display, "GLX", &opcode, &firstEvent, &glxFirstError) == 0)
         glxFirstError = 0;
-    if (!made || !display) {
+    if (!made || !display || vanishedWhileAdopting) {
         if (made) SDL_DestroyWindow(made);
         return false;
     }

@@ -43,7 +43,8 @@ for ((cycle = 1; cycle <= cycles; cycle++)); do
     elapsed=$(wait_for_end_ms "$pid" 10) || fail "cycle $cycle: hack $pid still runs 10 s later"
     ((elapsed > slowest)) && slowest=$elapsed
     ending=$(hack_ending "$pid") || fail "cycle $cycle: the end of hack $pid was not seen"
-    [[ $ending == "exit 0" ]] || fail "cycle $cycle: hack $pid ended with $ending"
+    [[ $ending == "exit 0" ]] ||
+        fail "cycle $cycle: hack $pid ended with $ending; the daemon says: $(tail -n 30 "$DAEMON_LOG")"
     previous=$pid
 done
 left=$(hack_pids "$hack")
