@@ -33,9 +33,11 @@ int glxFirstError = 0;
 // then checked at the next pump.
 bool foreignWindowSuspect = false;
 
-// Set while a host's window is being taken over, and whether it vanished
-// meanwhile: a host that stops a hack as it starts destroys its window under
-// SDL's requests for it.
+// Whether a host's window was ever taken over: from then on SDL may make
+// requests for a window its host has destroyed, up to the window's last
+// teardown. Set while a window is being taken over, and whether it vanished
+// meanwhile (a host that stops a hack as it starts destroys its window).
+bool tookOverAWindow = false;
 bool adopting = false;
 bool vanishedWhileAdopting = false;
 
@@ -55,15 +57,13 @@ bool isVanishedDrawableError(int code) {
 
 // When a host destroys its window, SDL and the GL driver learn of it only
 // through errors of the requests they still make for it, not all of which
-// name the window. While a foreign window exists such errors mean "check
-// the foreign windows"; every other error goes on to the handler that was
-// there before (Xlib's ends the process).
+// name the window, and some of which come while the window is torn down.
+// Once a window was taken over, such errors mean "check the foreign
+// windows"; every other error goes on to the handler that was there before
+// (Xlib's ends the process).
 int onXError(Display* display, XErrorEvent* error) {
-    if (adopting && isVanishedDrawableError(error->error_code)) {
-        vanishedWhileAdopting = true;
-        return 0;
-    }
-    if (platform::foreignWindowCount() > 0 && isVanishedDrawableError(error->error_code)) {
+    if (tookOverAWindow && isVanishedDrawableError(error->error_code)) {
+        if (adopting) vanishedWhileAdopting = true;
         if (HWND window = recordForNativeId(error->resourceid)) window->foreignGone = true;
         foreignWindowSuspect = true;
         return 0;
@@ -133,6 +133,7 @@ bool platform::adoptForeignWindow(HWND window, HWND parent) {
     Display* display = nullptr;
     Window native = 0;
     SDL_Window* made = nullptr;
+    tookOverAWindow = true;
     adopting = true;
     vanishedWhileAdopting = false;
     if (requested) {
