@@ -66,7 +66,7 @@ void switchOffOtherFragmentWork() {
 std::vector<unsigned char> glowProbeImage() {
     const int side = glowCaptureSize;
     std::vector<unsigned char> image(static_cast<size_t>(side) * side, 0);
-    auto set = [&image, side](int x, int y, int level) {
+    auto set = [&](int x, int y, int level) {
         image[static_cast<size_t>(y) * side + x] = static_cast<unsigned char>(level);
     };
     // A busy patch across the centre, where every layer samples: neighbours
