@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include "render/glow_sum.h"
@@ -82,3 +85,97 @@ TEST(GlowSum, WindowWithoutPixelsIsLeftAlone) {
     }
     for (int i = 0; i < 16; ++i) EXPECT_EQ(sum.image()[i], 125);
 }
+
+namespace {
+
+// The layers added one pixel at a time, exactly as the driver's 8-bit
+// arithmetic does and with nothing skipped: what the sum must equal.
+std::vector<int> plainSum(const std::vector<unsigned char>& capture, int width, int height) {
+    // The stretch of a layer is taken in float, as the layer's quad has it.
+    auto sample = [](int index, int count, float low, float high, int& texel, int& weight) {
+        const double coordinate = low + static_cast<double>(high - low) * (index + 0.5) / count;
+        const long fixed = std::lround((coordinate * 128 - 0.5) * 256);
+        const long whole = fixed >= 0 ? fixed / 256 : -((-fixed + 255) / 256);
+        texel = static_cast<int>(whole & 127);
+        weight = static_cast<int>(fixed - whole * 256);
+    };
+    auto mix = [](int a, int b, int weight) {
+        return (a * (256 - weight) + b * weight + 128) >> 8;
+    };
+    std::vector<int> total(static_cast<size_t>(width) * height, 0);
+    float inset = 0, alpha = 0.075f;
+    for (int layer = 0; layer < 12; ++layer, inset += 0.02f, alpha -= 0.075f / 12) {
+        const int alpha8 = static_cast<int>(std::lround(alpha * 255.0f));
+        const float low = inset, high = 1 - inset;
+        for (int y = 0; y < height; ++y) {
+            int row, rowWeight;
+            sample(y, height, low, high, row, rowWeight);
+            for (int x = 0; x < width; ++x) {
+                int column, columnWeight;
+                sample(x, width, low, high, column, columnWeight);
+                auto texel = [&](int r, int c) { return capture[(r & 127) * 128 + (c & 127)]; };
+                const int below = mix(texel(row, column), texel(row, column + 1), columnWeight);
+                const int above =
+                    mix(texel(row + 1, column), texel(row + 1, column + 1), columnWeight);
+                const int product = mix(below, above, rowWeight) * alpha8 + 128;
+                total[static_cast<size_t>(y) * width + x] += (product + (product >> 8)) >> 8;
+            }
+        }
+    }
+    for (int& value : total) value = std::min(value, 255);
+    return total;
+}
+
+// A figure of random levels in a disc with black around it, a lit texel in
+// each corner (where filtering wraps) and a few lone texels.
+std::vector<unsigned char> figureCapture(unsigned seed) {
+    std::mt19937 random(seed);
+    std::vector<unsigned char> capture(128 * 128, 0);
+    for (int y = 0; y < 128; ++y) {
+        for (int x = 0; x < 128; ++x) {
+            const int dx = x - 64, dy = y - 60;
+            if (dx * dx + dy * dy < 40 * 40) capture[y * 128 + x] = random() % 256;
+        }
+    }
+    for (int corner : {0, 127, 127 * 128, 128 * 128 - 1}) capture[corner] = 255;
+    for (int i = 0; i < 6; ++i) capture[random() % (128 * 128)] = 1 + random() % 255;
+    return capture;
+}
+
+}  // namespace
+
+struct WindowSize {
+    int width;
+    int height;
+};
+
+class GlowSumAgainstPlainSum : public ::testing::TestWithParam<WindowSize> {};
+
+// However the sum is split into rows, runs and vector steps, and whatever
+// it skips, every pixel is what the plain sum gives, and every pixel outside
+// its row's lit span is black.
+TEST_P(GlowSumAgainstPlainSum, MatchesEveryPixelAndItsLitSpans) {
+    const WindowSize size = GetParam();
+    GlowSum sum;
+    for (unsigned seed : {1u, 2u}) {
+        const std::vector<unsigned char> capture = figureCapture(seed);
+        sum.compute(capture.data(), size.width, size.height, 12, 0.02f);
+        const std::vector<int> expected = plainSum(capture, size.width, size.height);
+        for (int y = 0; y < size.height; ++y) {
+            const GlowSum::Span lit = sum.litSpan(y);
+            for (int x = 0; x < size.width; ++x) {
+                const size_t i = static_cast<size_t>(y) * size.width + x;
+                ASSERT_EQ(sum.image()[i], expected[i])
+                    << "seed " << seed << " at " << x << "," << y;
+                if (x < lit.first || x > lit.last) {
+                    ASSERT_EQ(sum.image()[i], 0) << "outside the lit span at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GlowSumAgainstPlainSum,
+                         ::testing::Values(WindowSize{1, 1}, WindowSize{37, 23},
+                                           WindowSize{128, 128}, WindowSize{333, 77},
+                                           WindowSize{640, 480}, WindowSize{1921, 35}));
