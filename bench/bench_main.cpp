@@ -7,6 +7,7 @@
 #include "bench_options.h"
 #include "bench_run.h"
 #include "support/headless_gl.h"
+#include "render/freed_memory.h"
 
 namespace {
 
@@ -31,6 +32,17 @@ void printCost(const char* pathName, const BenchOptions& options, const PathCost
     std::fflush(stdout);
 }
 
+// The fast path's frames once more without the glow, and what the glow
+// costs: the ratio of the medians.
+void compareWithoutGlow(const BenchOptions& options, const PathCost& withGlow) {
+    BenchOptions withoutGlow = options;
+    withoutGlow.glow = false;
+    const PathCost cost = renderFrames(withoutGlow, FramePath::fast, nullptr);
+    printCost("fast", withoutGlow, cost);
+    std::printf("ratio glow_on/glow_off=%.2f\n",
+                median(withGlow.milliseconds) / median(cost.milliseconds));
+}
+
 int runBoth(const BenchOptions& options) {
     std::vector<Frame> reference(options.frames);
     const PathCost literal =
@@ -50,6 +62,7 @@ int runBoth(const BenchOptions& options) {
     std::printf("ratio literal/fast=%.2f\n",
                 median(literal.milliseconds) / median(fast.milliseconds));
     std::printf("diff max=%d mean=%.4f\n", difference.largest, difference.mean());
+    if (options.glowBoth) compareWithoutGlow(options, fast);
     if (options.diffImagePath.empty()) return 0;
     if (!writeDifferenceImage(options.diffImagePath.c_str(), difference, options.width,
                               options.height)) {
@@ -62,6 +75,7 @@ int runBoth(const BenchOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
     BenchOptions options;
     std::string error;
     if (!parseBenchOptions(argc, argv, options, error)) {
@@ -75,6 +89,8 @@ int main(int argc, char** argv) {
     }
     if (options.literal && options.fast) return runBoth(options);
     const FramePath path = options.literal ? FramePath::literal : FramePath::fast;
-    printCost(options.literal ? "literal" : "fast", options, renderFrames(options, path, nullptr));
+    const PathCost cost = renderFrames(options, path, nullptr);
+    printCost(options.literal ? "literal" : "fast", options, cost);
+    if (options.glowBoth) compareWithoutGlow(options, cost);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gallery.h"
+#include "render/freed_memory.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ const char* const usage =
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
     if (argc < 2 || argc > 3 || std::string(argv[1]).empty() || std::string(argv[1])[0] == '-') {
         std::fprintf(stderr, "%s", usage);
         return 2;
