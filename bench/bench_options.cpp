@@ -5,7 +5,8 @@
 #include <cstring>
 
 const char* const benchUsage =
-    "usage: glimmora-bench [--size WxH] [--reflections R] [--glow on|off] [--mirrors on|off]\n"
+    "usage: glimmora-bench [--size WxH] [--reflections R] [--glow on|off|both]\n"
+    "                      [--mirrors on|off]\n"
     "                      [--frames N] [--path literal|fast|both] [--glow-sum auto|on|off]\n"
     "                      [--dump-diff FILE]\n";
 
@@ -25,6 +26,12 @@ bool readSwitch(const char* text, bool& value) {
     if (std::strcmp(text, "on") == 0) return value = true, true;
     if (std::strcmp(text, "off") == 0) return value = false, true;
     return false;
+}
+
+bool readGlow(const char* text, BenchOptions& options) {
+    options.glowBoth = std::strcmp(text, "both") == 0;
+    if (options.glowBoth) return options.glow = true, true;
+    return readSwitch(text, options.glow);
 }
 
 bool readPath(const char* text, BenchOptions& options) {
@@ -62,7 +69,7 @@ bool readFrames(const char* text, int& frames) {
 bool readOption(const char* name, const char* value, BenchOptions& options) {
     if (std::strcmp(name, "--size") == 0) return readSize(value, options);
     if (std::strcmp(name, "--reflections") == 0) return readReflections(value, options.reflections);
-    if (std::strcmp(name, "--glow") == 0) return readSwitch(value, options.glow);
+    if (std::strcmp(name, "--glow") == 0) return readGlow(value, options);
     if (std::strcmp(name, "--mirrors") == 0) return readSwitch(value, options.mirrors);
     if (std::strcmp(name, "--frames") == 0) return readFrames(value, options.frames);
     if (std::strcmp(name, "--path") == 0) return readPath(value, options);
@@ -83,6 +90,10 @@ bool parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string
             error = std::string("bad option: ") + argv[i] + " " + argv[i + 1];
             return false;
         }
+    }
+    if (options.glowBoth && !options.fast) {
+        error = "--glow both compares the fast path's frames: give --path fast or both";
+        return false;
     }
     return true;
 }

@@ -9,6 +9,8 @@ struct BenchOptions {
     int height = 768;
     float reflections = 10;
     bool glow = true;
+    // Also render the fast path's frames without the glow, and compare.
+    bool glowBoth = false;
     bool mirrors = true;
     int frames = 60;
     bool literal = true;  // render on the literal path
