@@ -1,0 +1,42 @@
+// Loaded into the program with LD_PRELOAD by tools/measure-fps.sh: counts the
+// frames the program presents and keeps the count, as decimal text, at the
+// start of the file GLIMMORA_FRAME_COUNT_FILE names, so that another process
+// can read how many frames reached the window by any moment. Without that
+// variable it counts nothing and the program runs as ever.
+#include <SDL.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+using SwapWindow = void (*)(SDL_Window*);
+
+std::atomic<long> framesPresented{0};
+
+int countFile() {
+    static const int file = [] {
+        const char* path = std::getenv("GLIMMORA_FRAME_COUNT_FILE");
+        return path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    }();
+    return file;
+}
+
+}  // namespace
+
+extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
+    static const SwapWindow next =
+        reinterpret_cast<SwapWindow>(dlsym(RTLD_NEXT, "SDL_GL_SwapWindow"));
+    if (next) next(window);
+    const int file = countFile();
+    if (file < 0) return;
+    // Padded to a fixed width, so that a shorter count never leaves digits
+    // of a longer one behind.
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%20ld\n", ++framesPresented);
+    if (length > 0 && pwrite(file, text, static_cast<size_t>(length), 0) < 0) return;
+}
