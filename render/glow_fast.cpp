@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
 
 #include "render/glow.h"
 
@@ -172,11 +173,46 @@ void FastGlowLayers::drawLitRuns(const std::vector<unsigned char>& image, int la
     endWindowPixels();
 }
 
+void FastGlowLayers::startSum(const std::vector<unsigned char>& image, int layerCount,
+                              float insetStep, int width, int height) {
+    if (image.size() != imageBytes) return;
+    // One sum at a time: a sum nobody took is finished first.
+    if (started.seconds.valid()) started.seconds.wait();
+    started = StartedSum{image, layerCount, insetStep, width, height, {}};
+    const unsigned char* pixels = started.image.data();
+    const bool counting = work && work->counting;
+    GlowSum* sum = &glowSum;
+    try {
+        started.seconds = std::async(std::launch::async, [=] {
+            FrameWork own;
+            own.counting = counting;
+            {
+                FrameWorkSpan span(&own);
+                sum->compute(pixels, width, height, layerCount, insetStep);
+            }
+            return own.seconds;
+        });
+    } catch (const std::system_error&) {
+        started.seconds = std::future<double>();
+    }
+}
+
+// Waits for the sum started for this image and window, if there is one, and
+// counts its work; false where none was started for them.
+bool FastGlowLayers::takeStartedSum(const std::vector<unsigned char>& image, int layerCount,
+                                    float insetStep, int width, int height) {
+    if (!started.seconds.valid()) return false;
+    const double seconds = started.seconds.get();
+    if (work && work->counting) work->seconds += seconds;
+    return started.image == image && started.layerCount == layerCount &&
+           started.insetStep == insetStep && started.width == width && started.height == height;
+}
+
 void FastGlowLayers::drawSummed(const std::vector<unsigned char>& image, int layerCount,
                                 float insetStep, int width, int height) {
     if (image.size() != imageBytes) return;
     glFlush();
-    {
+    if (!takeStartedSum(image, layerCount, insetStep, width, height)) {
         FrameWorkSpan span(work);
         glowSum.compute(image.data(), width, height, layerCount, insetStep);
     }

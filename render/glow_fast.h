@@ -1,6 +1,7 @@
 #ifndef GLIMMORA_RENDER_GLOW_FAST_H
 #define GLIMMORA_RENDER_GLOW_FAST_H
 
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -65,11 +66,20 @@ public:
     void drawLitRuns(const std::vector<unsigned char>& image, int layerCount, float insetStep,
                      int width, int height);
 
+    // Starts summing the layers of a read-back image on a thread of its own,
+    // for the drawSummed of the same image and window that follows, so that
+    // the program's thread goes on sending the frame to the driver
+    // meanwhile. The sum works on its own copy of the image; where no thread
+    // can be started, drawSummed sums as ever. The end of this object waits
+    // for a sum still running.
+    void startSum(const std::vector<unsigned char>& image, int layerCount, float insetStep,
+                  int width, int height);
+
     // The layers summed by the program with the driver's own 8-bit
-    // arithmetic and added with one glDrawPixels; the driver's earlier work
-    // is flushed first so that it runs meanwhile. Sets and restores its
-    // projection and unpack alignment; leaves texturing off and the blend
-    // function as the layers leave it.
+    // arithmetic and added with one glDrawPixels: the sum startSum began for
+    // them, or one made now while the driver's earlier work, flushed first,
+    // runs. Sets and restores its projection and unpack alignment; leaves
+    // texturing off and the blend function as the layers leave it.
     void drawSummed(const std::vector<unsigned char>& image, int layerCount, float insetStep,
                     int width, int height);
 
@@ -82,6 +92,19 @@ private:
     // reads.
     std::vector<int> litCount;
     GlowSum glowSum;
+    // A sum started by startSum: for which image and window, and the time
+    // its work took (counted on its own thread, added to work once taken).
+    struct StartedSum {
+        std::vector<unsigned char> image;
+        int layerCount = 0;
+        float insetStep = 0;
+        int width = 0;
+        int height = 0;
+        std::future<double> seconds;
+    };
+    StartedSum started;
+    bool takeStartedSum(const std::vector<unsigned char>& image, int layerCount, float insetStep,
+                        int width, int height);
 };
 
 #endif

@@ -139,6 +139,11 @@ void Kaleidoscope::render(unsigned int flags) {
 
     GlowCapture capture;
     if (glowRuns) capture = captureGlow(ms);
+    // The program's sum of the layers needs only the capture: it is made
+    // while the wedges go to the driver.
+    if (fastGlow && !capture.image.empty() && glowMethod == FastGlowMethod::summedImage) {
+        fastGlow->startSum(capture.image, glowLayerCount, glowInsetStep, width, height);
+    }
     drawWedges(ms, true);
     if (glowRuns) drawGlowLayers(capture, glowLayerCount, glowInsetStep);
     tileBatchCurrent = false;

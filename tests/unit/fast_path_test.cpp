@@ -500,3 +500,37 @@ TEST_F(FastGlow, BlackCaptureDrawsNoRuns) {
     layers.drawLitRuns(image, 12, 0.02f, 1920, 1080);
     EXPECT_EQ(glRenderMode(GL_RENDER), 0);
 }
+
+// A sum started on its own thread adds exactly what a sum made at drawing
+// time adds, and only for the image it was started for: a different image
+// drawn next is summed afresh.
+TEST_F(FastGlow, StartedSumAddsTheLayersOfTheImageDrawn) {
+    ASSERT_TRUE(fixture.gl.ok());
+    fixture.renderAt(4.0);
+    const std::vector<unsigned char> figure = readGlowImage(glowTexture);
+    std::vector<unsigned char> other(figure.size(), 0);
+    for (size_t i = 0; i < other.size(); i += 97) other[i] = 200;
+    const int width = fixture.gl.width(), height = fixture.gl.height();
+    auto added = [&](FastGlowLayers& layers, const std::vector<unsigned char>& image) {
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        layers.drawSummed(image, 12, 0.02f, width, height);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        return fixture.gl.readPixels();
+    };
+    FastGlowLayers plain;
+    const Image figureAdded = added(plain, figure);
+    const Image otherAdded = added(plain, other);
+    ASSERT_NE(figureAdded, otherAdded);
+
+    FastGlowLayers started;
+    started.startSum(figure, 12, 0.02f, width, height);
+    EXPECT_EQ(added(started, figure), figureAdded);
+    started.startSum(figure, 12, 0.02f, width, height);
+    EXPECT_EQ(added(started, other), otherAdded) << "the sum of another image was added";
+    // Started and never drawn: the layers' end waits for it.
+    FastGlowLayers abandoned;
+    abandoned.startSum(other, 12, 0.02f, width, height);
+}
