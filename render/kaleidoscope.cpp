@@ -57,7 +57,8 @@ Kaleidoscope::Kaleidoscope(int width_, int height_, const SceneOptions& options_
     if (tileField) tileField->setup();
     // Without these the wedges are drawn tile by tile and the glow layers
     // whole.
-    tileBatch = new (std::nothrow) TileBatch(&work);
+    tileBatch = new (std::nothrow) TileBatch(
+        &work, magnificationMarginFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
     fastGlow = new (std::nothrow) FastGlowLayers(&work);
 
     glClearDepth(1.0);

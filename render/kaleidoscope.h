@@ -91,7 +91,7 @@ private:
     // whole.
     FastGlowLayers* fastGlow = nullptr;
     bool batchedWedges() const;
-    void prepareTileBatch(const MirrorState& state);
+    void prepareTileBatch(const MirrorState& state, const PixelCentreTest& field);
     void drawWedgeCopy(bool partial, const PixelCentreTest& copy);
 };
 

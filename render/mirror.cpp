@@ -81,9 +81,9 @@ bool Kaleidoscope::batchedWedges() const {
     return options.path == FramePath::fast && tileBatch && tileField;
 }
 
-void Kaleidoscope::prepareTileBatch(const MirrorState& state) {
+void Kaleidoscope::prepareTileBatch(const MirrorState& state, const PixelCentreTest& field) {
     if (!tileBatchCurrent) tileBatch->build(*tileField);
-    tileBatch->selectTiles(state);
+    tileBatch->selectTiles(state, field);
 }
 
 // One copy of the field: one by one on the literal path; on the fast path
@@ -104,17 +104,19 @@ void Kaleidoscope::drawWedgeCopy(bool partial, const PixelCentreTest& copy) {
 void Kaleidoscope::drawWedges(MirrorState* state, bool withLogo) {
     if (!tileField) return;
     const bool batched = batchedWedges();
-    if (batched) prepareTileBatch(*state);
     glPushMatrix();
     tileField->beginDraw(withLogo);
-    if (batched) tileBatch->beginArrays();
+    // Where the field lands, read from GL once; each copy turns it.
+    const PixelCentreTest field = batched && drawMirrored ? PixelCentreTest::current()
+                                                          : PixelCentreTest::countingEverything();
+    if (batched) {
+        prepareTileBatch(*state, field);
+        tileBatch->beginArrays();
+    }
     if (drawMirrored) {
         glEnable(GL_CLIP_PLANE0);
         glEnable(GL_CLIP_PLANE1);
     }
-    // Where the field lands, read from GL once; each copy turns it.
-    const PixelCentreTest field = batched && drawMirrored ? PixelCentreTest::current()
-                                                          : PixelCentreTest::countingEverything();
 
     const int count = state->nbrRef;
     for (int i = 0; i < count; i += 2) {

@@ -109,3 +109,21 @@ bool PixelCentreTest::coversAny(const double* x, const double* y, int corners, d
     }
     return false;
 }
+
+double PixelCentreTest::smallestPixelsPerUnit(double x, double y, double z) const {
+    if (everything) return 0;
+    const double* m = transform;
+    const double w = m[3] * x + m[7] * y + m[11] * z + m[15];
+    if (!(w > 1e-6)) return 0;
+    const double cx = m[0] * x + m[4] * y + m[8] * z + m[12];
+    const double cy = m[1] * x + m[5] * y + m[9] * z + m[13];
+    // How the window point moves with object x (a, c) and with y (b, d).
+    const double a = (m[0] * w - cx * m[3]) / (w * w) * width / 2;
+    const double c = (m[1] * w - cy * m[3]) / (w * w) * height / 2;
+    const double b = (m[4] * w - cx * m[7]) / (w * w) * width / 2;
+    const double d = (m[5] * w - cy * m[7]) / (w * w) * height / 2;
+    const double sum = a * a + b * b + c * c + d * d;
+    const double determinant = a * d - b * c;
+    const double root = std::sqrt(std::max(0.0, sum * sum - 4 * determinant * determinant));
+    return std::sqrt(std::max(0.0, (sum - root) / 2));
+}

@@ -28,6 +28,12 @@ public:
     // The polygon's corners (x[i], y[i], z), in order, in object coordinates.
     bool coversAny(const double* x, const double* y, int corners, double z) const;
 
+    // The fewest window pixels one unit of object x and y spans, in any
+    // direction, at the point (x, y, z): the smaller singular value of how
+    // the window point moves with x and y there. 0 where the test cannot say
+    // (it counts everything, or the point is at or behind the eye).
+    double smallestPixelsPerUnit(double x, double y, double z) const;
+
 private:
     PixelCentreTest() : everything(true) {}
 

@@ -1,5 +1,7 @@
 #include "render/tile_batch.h"
 
+#include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <initializer_list>
 
@@ -23,7 +25,17 @@ const double outsideMargin = 1e-3;
 
 }  // namespace
 
-TileBatch::TileBatch(FrameWork* work_) : work(work_) {
+double magnificationMarginFor(const char* renderer) {
+    // Mesa's llvmpipe takes the largest step of one texture coordinate alone
+    // (never more than the exact length) and a log2 that errs low; the margin
+    // is for rounding. GL lets any other driver take up to the sum of the
+    // steps: a root of two, half a level, more.
+    if (renderer && std::strstr(renderer, "llvmpipe")) return 0.05;
+    return 0.55;
+}
+
+TileBatch::TileBatch(FrameWork* work_, double magnificationMargin_)
+    : work(work_), magnificationMargin(magnificationMargin_) {
     for (int corner = 0; corner < cornerCount; ++corner) {
         squareCorners[corner * 3] = cornerX[corner % cornersPerQuad];
         squareCorners[corner * 3 + 1] = cornerY[corner % cornersPerQuad];
@@ -34,11 +46,18 @@ TileBatch::TileBatch(FrameWork* work_) : work(work_) {
 void TileBatch::build(const TileField& field) {
     FrameWorkSpan span(work);
     tiles = field.tiles ? tileCount : 0;
+    const MaskImage* strip = field.discImage;
+    readMaskSize(strip && strip->width > 0 && strip->height > 0 ? strip->textureName : 0);
     for (int t = 0; t < tiles; ++t) {
         const Tile& tile = field.tiles[t];
         Placement& place = placements[t];
-        place = Placement{tile.position.x, tile.position.y, tileDepth(field, tile), tile.turn,
-                          tile.scale};
+        place = Placement{
+            tile.position.x,
+            tile.position.y,
+            tileDepth(field, tile),
+            tile.turn,
+            tile.scale,
+            std::max(std::fabs(tile.texW) * maskWidth, std::fabs(tile.texH) * maskHeight) / 2.0};
         const Colour4 colour = tileColour(tile);
         const double radians = -tile.turn * pi / 180.0;
         const double cosine = std::cos(radians), sine = std::sin(radians);
@@ -104,15 +123,56 @@ int TileBatch::selectInto(const double plane0[4], const double plane1[4], unsign
     return count;
 }
 
-void TileBatch::selectTiles(const MirrorState& state) {
+// The size of the mask texture's largest level, read once per texture.
+void TileBatch::readMaskSize(GLuint texture) {
+    if (texture == maskTexture) return;
+    maskTexture = texture;
+    maskWidth = maskHeight = 0;
+    if (texture == 0) return;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &maskWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &maskHeight);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+}
+
+// A tile's level of detail is log2 of the texels one window pixel spans: at
+// most its texels per unit of the square over the fewest pixels a unit of
+// the square spans in any direction there.
+void TileBatch::judgeMagnification(const PixelCentreTest& field) {
+    const double largestTexelsPerPixel = std::exp2(-magnificationMargin);
+    for (int t = 0; t < tiles; ++t) {
+        const Placement& place = placements[t];
+        const double pixelsPerUnit =
+            std::fabs(static_cast<double>(place.scale)) *
+            field.smallestPixelsPerUnit(place.x, place.y, place.depth + 1.0);
+        onlyMagnified[t] = maskTexture != 0 && pixelsPerUnit > 0 &&
+                           place.texelsPerUnit / pixelsPerUnit <= largestTexelsPerPixel;
+    }
+}
+
+int TileBatch::magnifiedTileCount() const {
+    int count = 0;
+    for (int t = 0; t < tiles; ++t) count += onlyMagnified[t] ? 1 : 0;
+    return count;
+}
+
+void TileBatch::selectTiles(const MirrorState& state, const PixelCentreTest& field) {
     FrameWorkSpan span(work);
+    judgeMagnification(field);
     baseCount = selectInto(state.plane0, state.plane1, baseTiles, basePieces);
     partialCount = state.isPartial ? selectInto(state.partialPlane0, state.partialPlane1,
                                                 partialTiles, partialPieces)
                                    : 0;
 }
 
-void TileBatch::beginArrays() const {
+void TileBatch::beginArrays() {
+    magnifyingFilterSet = false;
+    if (maskTexture != 0) {
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &ownMinFilter);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magFilter);
+    }
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glEnableClientState(GL_COLOR_ARRAY);
@@ -121,14 +181,22 @@ void TileBatch::beginArrays() const {
     glColorPointer(4, GL_FLOAT, 0, colours);
 }
 
-void TileBatch::endArrays() const {
+void TileBatch::endArrays() {
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_COLOR_ARRAY);
+    if (magnifyingFilterSet) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, ownMinFilter);
+    magnifyingFilterSet = false;
 }
 
-// The same three steps, with the same arguments, as a tile drawn alone.
-void TileBatch::drawTile(int tile) const {
+// The same three steps, with the same arguments, as a tile drawn alone; a
+// tile magnified throughout with the mask's magnification filter for both.
+void TileBatch::drawTile(int tile) {
+    if (maskTexture != 0 && onlyMagnified[tile] != magnifyingFilterSet) {
+        magnifyingFilterSet = onlyMagnified[tile];
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                        magnifyingFilterSet ? magFilter : ownMinFilter);
+    }
     const Placement& place = placements[tile];
     glPushMatrix();
     glTranslatef(place.x, place.y, place.depth);
@@ -138,20 +206,20 @@ void TileBatch::drawTile(int tile) const {
     glPopMatrix();
 }
 
-void TileBatch::drawAll() const {
+void TileBatch::drawAll() {
     for (int t = 0; t < tiles; ++t) drawTile(t);
 }
 
-void TileBatch::drawBaseWedge(const PixelCentreTest& copy) const {
+void TileBatch::drawBaseWedge(const PixelCentreTest& copy) {
     drawPieces(baseTiles, basePieces, baseCount, copy);
 }
 
-void TileBatch::drawPartialWedge(const PixelCentreTest& copy) const {
+void TileBatch::drawPartialWedge(const PixelCentreTest& copy) {
     drawPieces(partialTiles, partialPieces, partialCount, copy);
 }
 
 void TileBatch::drawPieces(const unsigned char* list, const Piece* pieces, int count,
-                           const PixelCentreTest& copy) const {
+                           const PixelCentreTest& copy) {
     for (int i = 0; i < count; ++i) {
         if (copy.coversAny(pieces[i].x, pieces[i].y, pieces[i].corners, pieces[i].z)) {
             drawTile(list[i]);

@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(MirrorsGlowAndCounts, BothPaths,
                                            FramesCase{{128, 128, 24.5f, true, true}, true},
                                            FramesCase{{200, 150, 9.3f, true, true}, true},
                                            FramesCase{{1920, 1080, 10.3f, true, true}, true},
+                                           FramesCase{{1920, 1080, 10, true, false}, false},
+                                           FramesCase{{1280, 720, 7.5f, true, false}, false},
                                            FramesCase{{1920, 1080, 10, false, true}, true}));
 
 class FastWedges : public ::testing::Test {
@@ -176,14 +178,14 @@ TEST_F(FastWedges, EachWedgeSendsOnlyTheTilesThatReachIt) {
     ASSERT_EQ(batch.tileCountBuilt(), tileCount);
 
     MirrorState narrow = fixture.mirrorStateFor(60);
-    batch.selectTiles(narrow);
+    batch.selectTiles(narrow, PixelCentreTest::countingEverything());
     EXPECT_GT(batch.baseWedgeTileCount(), 0);
     EXPECT_LT(batch.baseWedgeTileCount(), tileCount / 4);
     EXPECT_EQ(batch.partialWedgeTileCount(), 0);
 
     MirrorState partial = fixture.mirrorStateFor(10.02f);
     ASSERT_TRUE(partial.isPartial);
-    batch.selectTiles(partial);
+    batch.selectTiles(partial, PixelCentreTest::countingEverything());
     EXPECT_GT(batch.partialWedgeTileCount(), 0);
     EXPECT_LT(batch.partialWedgeTileCount(), batch.baseWedgeTileCount());
 
@@ -191,7 +193,7 @@ TEST_F(FastWedges, EachWedgeSendsOnlyTheTilesThatReachIt) {
     const double keepAll[4] = {0, 0, 0, 1};
     std::copy(keepAll, keepAll + 4, narrow.plane0);
     std::copy(keepAll, keepAll + 4, narrow.plane1);
-    batch.selectTiles(narrow);
+    batch.selectTiles(narrow, PixelCentreTest::countingEverything());
     EXPECT_EQ(batch.baseWedgeTileCount(), tileCount);
 }
 
@@ -201,7 +203,7 @@ TEST_F(FastWedges, FieldWithoutTilesDrawsNothing) {
     TileBatch batch;
     batch.build(empty);
     EXPECT_EQ(batch.tileCountBuilt(), 0);
-    batch.selectTiles(fixture.mirrorStateFor(10));
+    batch.selectTiles(fixture.mirrorStateFor(10), PixelCentreTest::countingEverything());
     EXPECT_EQ(batch.baseWedgeTileCount(), 0);
     // The scene's field is current again for the fixture's teardown.
     currentTileField = scene().tileField;
@@ -533,4 +535,47 @@ TEST_F(FastGlow, StartedSumAddsTheLayersOfTheImageDrawn) {
     // Started and never drawn: the layers' end waits for it.
     FastGlowLayers abandoned;
     abandoned.startSum(other, 12, 0.02f, width, height);
+}
+
+// In a large window many tiles span more pixels than texels wherever they
+// land; those, and only those, are drawn with the mask's magnification
+// filter for both (the frames of both paths are equal: BothPaths), and each
+// pass gives the mask its own filter back.
+TEST_F(FastGlow, OnlyTilesMagnifiedThroughoutTakeTheMagnificationFilter) {
+    ASSERT_TRUE(fixture.gl.ok());
+    fixture.renderAt(4.0);
+    const MaskImage* discs = scene().tileField->discImage;
+    ASSERT_NE(discs, nullptr);
+    glBindTexture(GL_TEXTURE_2D, discs->textureName);
+    GLint minFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(minFilter, GL_LINEAR_MIPMAP_LINEAR) << "the mask kept a tile's filter";
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    TileBatch batch(
+        nullptr, magnificationMarginFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    batch.build(*scene().tileField);
+    const MirrorState state = fixture.mirrorStateFor(10);
+    // The field as the scene's view puts it, over the whole window and over
+    // the glow's 128 x 128 capture.
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gluLookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
+    batch.selectTiles(state, PixelCentreTest::current());
+    EXPECT_GT(batch.magnifiedTileCount(), tileCount / 10);
+    EXPECT_LT(batch.magnifiedTileCount(), tileCount);
+    glViewport(0, 0, glowCaptureSize, glowCaptureSize);
+    batch.selectTiles(state, PixelCentreTest::current());
+    EXPECT_EQ(batch.magnifiedTileCount(), 0);
+    glViewport(0, 0, fixture.gl.width(), fixture.gl.height());
+    batch.selectTiles(state, PixelCentreTest::countingEverything());
+    EXPECT_EQ(batch.magnifiedTileCount(), 0);
+}
+
+TEST(MagnificationMarginFor, TrustsOnlyWhatADriverIsKnownToDo) {
+    EXPECT_DOUBLE_EQ(magnificationMarginFor("llvmpipe (LLVM 15.0.6, 256 bits)"), 0.05);
+    for (const char* other : {"softpipe", "Mesa Intel(R) UHD Graphics", "GDI Generic", ""}) {
+        EXPECT_DOUBLE_EQ(magnificationMarginFor(other), 0.55) << other;
+    }
+    EXPECT_DOUBLE_EQ(magnificationMarginFor(nullptr), 0.55);
 }

@@ -94,3 +94,24 @@ TEST(PixelCentres, FollowTheCopyAsGlRotatesAndMirrorsIt) {
     EXPECT_FALSE(covers(field.turned(90, true), piece)) << "mirrored, then turned to (7.5, -2.5)";
     EXPECT_TRUE(covers(field.turned(180, true), piece)) << "mirrored, then turned to (2.5, 7.5)";
 }
+
+// A unit of object x and y spans the window's pixels as the transform
+// stretches it: the fewest in any direction, however the object is turned,
+// and fewer the further a perspective puts it; nothing where the test
+// places nothing.
+TEST(PixelCentreTest, SmallestPixelsPerUnitIsTheNarrowerStretch) {
+    // x over 200 pixels, y over 100, both for 2 units: 100 and 50 a unit.
+    const double stretch[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int viewport[4] = {0, 0, 200, 100};
+    const PixelCentreTest flat(stretch, viewport);
+    EXPECT_NEAR(flat.smallestPixelsPerUnit(0, 0, 0), 50, 1e-9);
+    EXPECT_NEAR(flat.turned(30, false).smallestPixelsPerUnit(0.2, 0.1, 0), 50, 1e-9);
+    EXPECT_NEAR(flat.turned(75, true).smallestPixelsPerUnit(0, 0, 0), 50, 1e-9);
+    // w = -z: a unit twice as far away spans half as many pixels.
+    const double perspective[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, -1, 0, 0, 0, 0};
+    const PixelCentreTest deep(perspective, viewport);
+    EXPECT_NEAR(deep.smallestPixelsPerUnit(0, 0, -2), 25, 1e-9);
+    EXPECT_NEAR(deep.smallestPixelsPerUnit(0.3, -0.2, -4), 12.5, 1e-9);
+    EXPECT_EQ(deep.smallestPixelsPerUnit(0, 0, 1), 0) << "behind the eye";
+    EXPECT_EQ(PixelCentreTest::countingEverything().smallestPixelsPerUnit(0, 0, 0), 0);
+}
