@@ -211,8 +211,8 @@ bool FastGlowLayers::takeStartedSum(const std::vector<unsigned char>& image, int
 void FastGlowLayers::drawSummed(const std::vector<unsigned char>& image, int layerCount,
                                 float insetStep, int width, int height) {
     if (image.size() != imageBytes) return;
-    glFlush();
     if (!takeStartedSum(image, layerCount, insetStep, width, height)) {
+        glFlush();
         FrameWorkSpan span(work);
         glowSum.compute(image.data(), width, height, layerCount, insetStep);
     }

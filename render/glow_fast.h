@@ -77,9 +77,11 @@ public:
 
     // The layers summed by the program with the driver's own 8-bit
     // arithmetic and added with one glDrawPixels: the sum startSum began for
-    // them, or one made now while the driver's earlier work, flushed first,
-    // runs. Sets and restores its projection and unpack alignment; leaves
-    // texturing off and the blend function as the layers leave it.
+    // them (added in the same batch of the driver's work as the wedges, so
+    // that each part of the window is finished while it is at hand), or one
+    // made now while the driver's earlier work, flushed first, runs. Sets
+    // and restores its projection and unpack alignment; leaves texturing off
+    // and the blend function as the layers leave it.
     void drawSummed(const std::vector<unsigned char>& image, int layerCount, float insetStep,
                     int width, int height);
 
