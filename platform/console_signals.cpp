@@ -61,13 +61,19 @@ BOOL SetConsoleCtrlHandler(PHANDLER_ROUTINE handler, BOOL add) {
     return TRUE;
 }
 
-void platform::deliverConsoleSignals() {
+bool platform::deliverConsoleSignals() {
+    bool delivered = false;
     if (interruptsPending) {
         interruptsPending = 0;
         dispatch(CTRL_C_EVENT, SIGINT);
+        delivered = true;
     }
     if (terminationsPending) {
         terminationsPending = 0;
         dispatch(CTRL_CLOSE_EVENT, SIGTERM);
+        delivered = true;
     }
+    return delivered;
 }
+
+bool platform::consoleHandlersRegistered() { return !handlers().empty(); }

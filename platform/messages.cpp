@@ -14,6 +14,9 @@ std::deque<MSG> postedMessages;
 unsigned long arrivals = 0;
 unsigned long arrivalsSeen = 0;
 
+// How long a wait for messages goes without looking for console signals.
+const int consoleSignalLookMs = 100;
+
 const LPARAM keyContextAlt = LPARAM(1) << 29;
 const LPARAM keyPreviousDown = LPARAM(1) << 30;
 const LPARAM keyTransitionUp = LPARAM(1) << 31;
@@ -176,9 +179,19 @@ BOOL WaitMessage(void) {
     if (!platform::videoIsOpen()) return FALSE;
     pumpEvents();
     while (arrivals == arrivalsSeen) {
+        // A signal wakes no SDL wait: while console handlers wait for one,
+        // the wait looks for it every so often, and returns once handlers
+        // have run (on Windows they run on a thread of their own at once).
+        if (platform::deliverConsoleSignals()) break;
         SDL_Event event;
-        if (!SDL_WaitEvent(&event)) return FALSE;
-        platform::translateSdlEvent(event);
+        if (!platform::consoleHandlersRegistered()) {
+            if (!SDL_WaitEvent(&event)) return FALSE;
+            platform::translateSdlEvent(event);
+        } else if (SDL_WaitEventTimeout(&event, consoleSignalLookMs)) {
+            platform::translateSdlEvent(event);
+        } else if (!platform::videoIsOpen()) {
+            return FALSE;
+        }
     }
     arrivalsSeen = arrivals;
     return TRUE;

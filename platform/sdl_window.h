@@ -142,8 +142,11 @@ void reapForeignWindows();
 void translateForeignEvent(const SDL_SysWMmsg& message);
 
 // Calls the console control handlers for SIGINT and SIGTERM received since
-// the last look (console_signals.cpp).
-void deliverConsoleSignals();
+// the last look (console_signals.cpp); whether there was any.
+bool deliverConsoleSignals();
+// Whether any console control handler is registered: then a signal must
+// wake a wait for messages, as the handler's thread would on Windows.
+bool consoleHandlersRegistered();
 // Applies the ShowCursor display count to the SDL cursor.
 void applyCursorVisibility();
 

@@ -377,7 +377,8 @@ LRESULT DispatchMessageA(const MSG* message);
 // WM_SYSKEYDOWN, send WM_CLOSE; everything else gives 0.
 LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Blocks until a message is posted or sent after the last PeekMessageA or
-// WaitMessage looked.
+// WaitMessage looked, or until console control handlers have run for a
+// signal (within a tenth of a second of it).
 BOOL WaitMessage(void);
 
 // Writes "<caption>: <text>" to standard error and, where a display is open,
@@ -417,7 +418,8 @@ BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listB
 typedef BOOL(WINAPI* PHANDLER_ROUTINE)(DWORD controlType);
 // SIGINT arrives as CTRL_C_EVENT and SIGTERM as CTRL_CLOSE_EVENT. Unlike
 // Windows, the handlers run on the program's thread, from the next
-// PeekMessageA after the signal (so they may post messages); the newest
+// PeekMessageA after the signal, or from a WaitMessage in progress (so they
+// may post messages); the newest
 // first, until one returns TRUE; when none does, the signal ends the process
 // as it would without handlers. While no handler is registered the signals
 // keep their default effect. A null handler is refused.

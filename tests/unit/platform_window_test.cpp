@@ -4,6 +4,11 @@
 
 #include <windows.h>
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "platform/sdl_window.h"
@@ -284,3 +289,50 @@ TEST(PlatformKeys, AltMakesSystemKeysButAltGrDoesNot) {
 }
 
 }  // namespace
+
+namespace {
+
+bool stopHandlerRan = false;
+
+// Stops nothing and posts nothing: only notes that it ran.
+BOOL WINAPI noteStop(DWORD) {
+    stopHandlerRan = true;
+    return TRUE;
+}
+
+}  // namespace
+
+// A hack whose window is unmapped waits for messages; the SIGTERM its host
+// then sends brings no event with it. The wait must still end, with the
+// handlers run, or the hack outlives its host's request.
+TEST_F(PlatformWindowTest, WaitMessageEndsWhenASignalHasRunTheHandlers) {
+    HWND window = makeWindow(WS_POPUP, 8, 8);
+    ASSERT_NE(window, nullptr);
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    }
+    stopHandlerRan = false;
+    ASSERT_TRUE(SetConsoleCtrlHandler(noteStop, TRUE));
+    const Uint32 windowId = SDL_GetWindowID(window->sdlWindow);
+    std::thread signaller([windowId] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(getpid(), SIGTERM);
+        // A wait that misses the signal is ended by a key three seconds
+        // later, so that the test fails instead of hanging.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        SDL_Event key = {};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = windowId;
+        key.key.keysym.sym = SDLK_ESCAPE;
+        key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
+        SDL_PushEvent(&key);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitMessage());
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    signaller.join();
+    SetConsoleCtrlHandler(noteStop, FALSE);
+    EXPECT_TRUE(stopHandlerRan);
+    EXPECT_LT(seconds, 2.0);
+}
