@@ -106,9 +106,11 @@ void Kaleidoscope::drawWedges(MirrorState* state, bool withLogo) {
     const bool batched = batchedWedges();
     glPushMatrix();
     tileField->beginDraw(withLogo);
-    // Where the field lands, read from GL once; each copy turns it.
-    const PixelCentreTest field = batched && drawMirrored ? PixelCentreTest::current()
-                                                          : PixelCentreTest::countingEverything();
+    // Where the field lands, read from GL once; each copy turns it. Without
+    // the mirrors the field is drawn whole, once, and the test only tells
+    // which tiles are magnified.
+    const PixelCentreTest field =
+        batched ? PixelCentreTest::current() : PixelCentreTest::countingEverything();
     if (batched) {
         prepareTileBatch(*state, field);
         tileBatch->beginArrays();

@@ -142,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(MirrorsGlowAndCounts, BothPaths,
                                            FramesCase{{1920, 1080, 10.3f, true, true}, true},
                                            FramesCase{{1920, 1080, 10, true, false}, false},
                                            FramesCase{{1280, 720, 7.5f, true, false}, false},
+                                           FramesCase{{1920, 1080, 10, false, false}, false},
                                            FramesCase{{1920, 1080, 10, false, true}, true}));
 
 class FastWedges : public ::testing::Test {
