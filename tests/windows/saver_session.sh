@@ -15,9 +15,7 @@ startSaver() {
 }
 
 saverRunning() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$saverPid/stat" 2>/dev/null | cut -d ' ' -f 1)
-  [[ -n $state && $state != Z ]]
+  processRunning "$saverPid"
 }
 
 saverEnded() {

@@ -25,12 +25,8 @@ cd "$workDir" || fail "no work directory"
 wine "$exe" >"$workDir/wine.log" 2>&1 &
 programPid=$!
 
-# True while the program runs; an exited child that is not yet waited for
-# (a zombie) has ended.
 programRunning() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$programPid/stat" 2>/dev/null | cut -d ' ' -f 1)
-  [[ -n $state && $state != Z ]]
+  processRunning "$programPid"
 }
 
 endedEarly() {

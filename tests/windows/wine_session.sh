@@ -13,6 +13,14 @@ fail() {
   exit 1
 }
 
+# True while process PID runs; an exited child that is not yet waited for
+# (a zombie) has ended.
+processRunning() {
+  local state
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d ' ' -f 1)
+  [[ -n $state && $state != Z ]]
+}
+
 # Polls COMMAND until it succeeds or SECONDS have passed.
 waitFor() {
   local seconds=$1
