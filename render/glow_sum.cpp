@@ -114,33 +114,14 @@ void saturateRow(unsigned char* out, const std::uint16_t* totals, int count) {
 void GlowSum::compute(const unsigned char* capture, int width, int height, int layerCount,
                       float insetStep) {
     if (width <= 0 || height <= 0) return;
-    width_ = width;
-    height_ = height;
-    image_.resize(static_cast<size_t>(width) * height);
-    litSpans_.resize(height);
-    totals_.resize(static_cast<size_t>(rowStride()));
-
-    // The layers that add anything: an alpha that rounds to 0 adds nothing.
-    layers_ = 0;
-    alpha8_.clear();
-    std::vector<float> low;
-    forEachGlowLayer(layerCount, insetStep, [&](float s, float alpha) {
-        const long alpha8 = std::lround(alpha * 255.0f);
-        if (alpha8 <= 0) return;
-        alpha8_.push_back(static_cast<unsigned>(std::min(alpha8, 255L)));
-        low.push_back(s);
-    });
-    layers_ = static_cast<int>(alpha8_.size());
-    columnWeight_.assign(static_cast<size_t>(layers_) * rowStride(), 0);
-    runStart_.resize(static_cast<size_t>(layers_) * (width + 1));
-    runTexel_.resize(static_cast<size_t>(layers_) * (width + 1));
-    runCount_.resize(layers_);
-    rowSamples_.resize(static_cast<size_t>(layers_) * height);
-    filtered_.resize(static_cast<size_t>(layers_) * glowCaptureSize * rowStride());
-    filteredRows_.resize(static_cast<size_t>(layers_) * glowCaptureSize);
-    for (int layer = 0; layer < layers_; ++layer) {
-        prepareLayer(layer, low[layer], 1 - low[layer]);
+    // Where each pixel samples depends only on the window and the layers:
+    // worked out again only when they change.
+    if (width != width_ || height != height_ || layerCount != layerCount_ ||
+        insetStep != insetStep_) {
+        layOut(width, height, layerCount, insetStep);
     }
+    // Texel rows are filtered afresh for each capture.
+    std::fill(filteredRows_.begin(), filteredRows_.end(), FilteredRow{false, 1, 0});
 
     for (int y = 0; y < height; ++y) {
         std::fill(totals_.begin(), totals_.begin() + width, 0);
@@ -160,6 +141,37 @@ void GlowSum::compute(const unsigned char* capture, int width, int height, int l
         }
         saturateRow(&image_[static_cast<size_t>(y) * width], totals_.data(), width);
         litSpans_[y] = lit;
+    }
+}
+
+void GlowSum::layOut(int width, int height, int layerCount, float insetStep) {
+    width_ = width;
+    height_ = height;
+    layerCount_ = layerCount;
+    insetStep_ = insetStep;
+    image_.resize(static_cast<size_t>(width) * height);
+    litSpans_.resize(height);
+    totals_.resize(static_cast<size_t>(rowStride()));
+
+    // The layers that add anything: an alpha that rounds to 0 adds nothing.
+    alpha8_.clear();
+    std::vector<float> low;
+    forEachGlowLayer(layerCount, insetStep, [&](float s, float alpha) {
+        const long alpha8 = std::lround(alpha * 255.0f);
+        if (alpha8 <= 0) return;
+        alpha8_.push_back(static_cast<unsigned>(std::min(alpha8, 255L)));
+        low.push_back(s);
+    });
+    layers_ = static_cast<int>(alpha8_.size());
+    columnWeight_.assign(static_cast<size_t>(layers_) * rowStride(), 0);
+    runStart_.resize(static_cast<size_t>(layers_) * (width + 1));
+    runTexel_.resize(static_cast<size_t>(layers_) * (width + 1));
+    runCount_.resize(layers_);
+    rowSamples_.resize(static_cast<size_t>(layers_) * height);
+    filtered_.resize(static_cast<size_t>(layers_) * glowCaptureSize * rowStride());
+    filteredRows_.resize(static_cast<size_t>(layers_) * glowCaptureSize);
+    for (int layer = 0; layer < layers_; ++layer) {
+        prepareLayer(layer, low[layer], 1 - low[layer]);
     }
 }
 
@@ -183,8 +195,6 @@ void GlowSum::prepareLayer(int layer, float low, float high) {
         const Sample sample = sampleAt(y, height_, low, high, weightSkew_);
         rows[y] = {sample.texel, sample.weight};
     }
-    FilteredRow* filtered = &filteredRows_[static_cast<size_t>(layer) * glowCaptureSize];
-    std::fill(filtered, filtered + glowCaptureSize, FilteredRow{false, 1, 0});
 }
 
 std::uint8_t* GlowSum::filteredPixels(int layer, int row) {

@@ -57,6 +57,7 @@ private:
         int texel;
         int weight;
     };
+    void layOut(int width, int height, int layerCount, float insetStep);
     void prepareLayer(int layer, float low, float high);
     const FilteredRow& filteredRow(const unsigned char* capture, int layer, int row);
     std::uint8_t* filteredPixels(int layer, int row);
@@ -67,6 +68,9 @@ private:
     int weightSkew_;
     int width_ = 0;
     int height_ = 0;
+    int layerCount_ = 0;
+    float insetStep_ = 0;
+    // The layers that add light, of layerCount_.
     int layers_ = 0;
     // Per layer: its alpha in 8 bits; the weight of every window column, and
     // the runs of columns between the same two texels (where each starts,
