@@ -1,5 +1,6 @@
 #include "render/kaleidoscope.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -126,7 +127,7 @@ void Kaleidoscope::render(unsigned int flags) {
     const bool glowRuns = glowSupported && !glowOff;
     if (glowMethodPending && glowRuns && options.path == FramePath::fast) chooseGlowMethod();
     glDrawBuffer(GL_BACK);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clearForFrame(glowRuns);
     glLoadIdentity();
     gluLookAt(0.0, 0.0, 5.5, 0.0, 0.0, 0.0, 0.0, 1.0, 0.0);
 
@@ -149,6 +150,26 @@ void Kaleidoscope::render(unsigned int flags) {
     if (glowRuns) drawGlowLayers(capture, glowLayerCount, glowInsetStep);
     tileBatchCurrent = false;
     glFlush();
+}
+
+// The literal frame clears colour and depth. The fast frame clears only what
+// the frame reads before it is drawn over:
+//  - with the glow, the capture's corner: the capture clears the whole frame,
+//    depth too, once it has read the corner back;
+//  - without it, the colour: nothing in such a frame is depth-tested (the
+//    tile field switches the test off and the frame leaves it off, so the
+//    overlay is drawn without it too), so its depth buffer is never read.
+void Kaleidoscope::clearForFrame(bool glowRuns) {
+    if (options.path != FramePath::fast) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (!glowRuns) {
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, std::min(glowCaptureSize, width), std::min(glowCaptureSize, height));
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
 }
 
 void Kaleidoscope::update() {

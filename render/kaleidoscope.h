@@ -78,6 +78,9 @@ struct Kaleidoscope {
 
 private:
     void applyProjection(int width, int height);
+    // The clear that starts a frame: all of it on the literal path, what the
+    // frame reads on the fast one.
+    void clearForFrame(bool glowRuns);
     void setUpGlow();
     void chooseGlowMethod();
     bool glowMethodPending = false;

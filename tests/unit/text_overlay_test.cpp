@@ -320,3 +320,26 @@ TEST_F(OverlayText, StatisticsRestoreMatricesAndListBase) {
     EXPECT_EQ(integerState(GL_LIST_BASE), 5);
     EXPECT_TRUE(noGlError());
 }
+
+TEST_F(OverlayText, StatisticsShowOverAFrameWhateverItsDepthBufferHeld) {
+    Kaleidoscope& scene = useScene();
+    ASSERT_FALSE(HasFailure());
+    for (bool glow : {false, true}) {
+        SCOPED_TRACE(glow ? "glow on" : "glow off");
+        scene.glowOff = !glow;
+        // Depth nearer than the overlay's text: a frame that read it or left
+        // it so with the depth test on would hide the text.
+        glClearDepth(0.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearDepth(1.0);
+        sceneFixture_->renderAt(2.0);
+        drawStatistics(scene, font_.get());
+        const std::vector<unsigned char> overNearDepth = readPixels();
+
+        glClear(GL_DEPTH_BUFFER_BIT);
+        sceneFixture_->renderAt(2.0);
+        drawStatistics(scene, font_.get());
+        EXPECT_FALSE(textPixels().empty());
+        EXPECT_TRUE(overNearDepth == readPixels());
+    }
+}
