@@ -50,6 +50,13 @@ GlowCapture Kaleidoscope::captureGlow(MirrorState* state) {
     if (captureWidth <= 0 || captureHeight <= 0) return capture;
 
     glViewport(0, 0, captureWidth, captureHeight);
+    // The fast frame starts uncleared: its capture clears only its corner.
+    if (options.path == FramePath::fast) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, captureWidth, captureHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    }
     drawWedges(state, false);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
     copyCapture(captureWidth, captureHeight);

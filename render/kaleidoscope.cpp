@@ -1,6 +1,5 @@
 #include "render/kaleidoscope.h"
 
-#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -153,9 +152,9 @@ void Kaleidoscope::render(unsigned int flags) {
 }
 
 // The literal frame clears colour and depth. The fast frame clears only what
-// the frame reads before it is drawn over:
-//  - with the glow, the capture's corner: the capture clears the whole frame,
-//    depth too, once it has read the corner back;
+// it reads before it is drawn over:
+//  - with the glow, nothing here: the capture clears its own corner, and the
+//    whole frame, depth too, once it has read the corner back;
 //  - without it, the colour: nothing in such a frame is depth-tested (the
 //    tile field switches the test off and the frame leaves it off, so the
 //    overlay is drawn without it too), so its depth buffer is never read.
@@ -164,11 +163,6 @@ void Kaleidoscope::clearForFrame(bool glowRuns) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (!glowRuns) {
         glClear(GL_COLOR_BUFFER_BIT);
-    } else {
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, std::min(glowCaptureSize, width), std::min(glowCaptureSize, height));
-        glClear(GL_COLOR_BUFFER_BIT);
-        glDisable(GL_SCISSOR_TEST);
     }
 }
 

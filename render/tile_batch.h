@@ -7,18 +7,18 @@
 #include "render/opengl.h"
 #include "render/pixel_centres.h"
 
-// The tiles of one frame prepared for drawing many times: depth noise,
-// colour and disc worked out once, held in OpenGL 1.1 vertex arrays, and for
-// each wedge the list of tiles that reach it. A tile is still placed by the
-// same translate, rotate and scale as when drawn alone, so its corners land
-// on exactly the same pixels and the clip planes cut it exactly alike.
-// Fixed-size arrays: building and drawing allocate nothing.
 // How much lower than 0 a level of detail worked out exactly must be for the
 // given renderer (GL_RENDERER) to sample with the magnification filter
 // alone: how far its own working of the level may lie above the exact one,
 // and its rounding.
 double magnificationMarginFor(const char* renderer);
 
+// The tiles of one frame prepared for drawing many times: depth noise,
+// colour and disc worked out once, held in OpenGL 1.1 vertex arrays, and for
+// each wedge the list of tiles that reach it. A tile is still placed by the
+// same translate, rotate and scale as when drawn alone, so its corners land
+// on exactly the same pixels and the clip planes cut it exactly alike.
+// Fixed-size arrays: building and drawing allocate nothing.
 class TileBatch {
 public:
     // The time spent building and choosing tiles counts as the given work.
