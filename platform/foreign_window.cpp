@@ -8,6 +8,7 @@
 // it after which the window is found gone) as the end of its own window.
 #include "sdl_window.h"
 
+#include <GL/gl.h>
 #include <GL/glx.h>
 #include <SDL_syswm.h>
 
@@ -71,9 +72,12 @@ int onXError(Display* display, XErrorEvent* error) {
     return previousErrorHandler ? previousErrorHandler(display, error) : 0;
 }
 
+// Xlib has one handler per process, and SDL puts back the one it found when
+// its video closes: so it is installed at every takeover, keeping the one
+// there before unless that is already this one.
 void installErrorHandler() {
-    if (previousErrorHandler) return;
-    previousErrorHandler = XSetErrorHandler(onXError);
+    const XErrorHandler current = XSetErrorHandler(onXError);
+    if (current != onXError) previousErrorHandler = current;
 }
 
 enum class NativeWindowState { missing, withoutGl, drawable };
@@ -208,4 +212,43 @@ void platform::reapForeignWindows() {
     const std::vector<HWND> windows = liveWindowList();
     for (HWND window : windows)
         if (window->foreignGone) DestroyWindow(window);
+}
+
+platform::ForeignWindowHold::ForeignWindowHold(HWND window) {
+    if (!window->foreignId || !window->sdlWindow) return;
+    display = sdlDisplayOf(window->sdlWindow, nullptr);
+    if (!display) return;
+    XGrabServer(display);
+    // One round trip (attributes would take two); an error here goes to
+    // onXError.
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    exists = XGetGeometry(display, window->foreignId, &root, &x, &y, &width, &height, &border,
+                          &depth) != 0;
+    if (!exists) window->foreignGone = true;  // reaped at the next look at the messages
+}
+
+platform::ForeignWindowHold::~ForeignWindowHold() {
+    if (!display) return;
+    XUngrabServer(display);
+    XFlush(display);
+}
+
+void platform::beginForeignFrame(HWND window) {
+    ForeignWindowHold hold(window);
+    if (!hold.windowExists()) {
+        SDL_GL_MakeCurrent(window->sdlWindow, nullptr);
+        return;
+    }
+    // Reading a pixel makes the driver check its drawable (reading changes
+    // nothing the next frame can see); the pixel store is the caller's.
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    GLubyte pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    glPopClientAttrib();
 }

@@ -104,7 +104,11 @@ BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*)
 
 BOOL SwapBuffers(HDC deviceContext) {
     if (!isUsableDeviceContext(deviceContext)) return FALSE;
-    SDL_GL_SwapWindow(deviceContext->window->sdlWindow);
+    HWND window = deviceContext->window;
+    SDL_GL_SwapWindow(window->sdlWindow);
+    if (window->foreignId && SDL_GL_GetCurrentWindow() == window->sdlWindow &&
+        SDL_GL_GetCurrentContext())
+        platform::beginForeignFrame(window);
     return TRUE;
 }
 
@@ -128,6 +132,10 @@ BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
         return TRUE;
     }
     if (!isUsableDeviceContext(deviceContext) || !isLiveContext(context)) return FALSE;
+    // The driver asks for the drawable's size here: a foreign window must
+    // still exist while it does.
+    platform::ForeignWindowHold hold(deviceContext->window);
+    if (!hold.windowExists()) return FALSE;
     return SDL_GL_MakeCurrent(deviceContext->window->sdlWindow, context->context) == 0 ? TRUE
                                                                                        : FALSE;
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+
 // The attributes SDL needs before it makes a window: it picks the GL visual
 // at creation, so the window has to be made again when they change.
 struct GlFormat {
@@ -140,6 +142,34 @@ BOOL foreignClientRect(HWND parent, LPRECT rect);
 // Win32 destroys a child with its parent.
 void reapForeignWindows();
 void translateForeignEvent(const SDL_SysWMmsg& message);
+
+// Holds the X server for this client while it lives, and says whether the
+// foreign window it was made for still exists: then no other client (its host
+// above all) can destroy the window before the hold ends. The GL driver asks
+// the server for a drawable's size when a context is made current on it and
+// when the first drawing after a swap begins, and takes a failed answer for a
+// size it never set (a frame of any size, often gigabytes, or a crash); such
+// a question is only safe under a hold that found the window. For a window of
+// the layer's own it holds nothing and finds the window.
+class ForeignWindowHold {
+public:
+    explicit ForeignWindowHold(HWND window);
+    ~ForeignWindowHold();
+    ForeignWindowHold(const ForeignWindowHold&) = delete;
+    ForeignWindowHold& operator=(const ForeignWindowHold&) = delete;
+
+    bool windowExists() const { return exists; }
+
+private:
+    _XDisplay* display = nullptr;  // Xlib's Display
+    bool exists = true;
+};
+
+// After a swap of a foreign window with its context current: begins the
+// driver's next frame at once, under a hold, so it learns the window's size
+// while the window surely exists; if the window has gone, the context is
+// released instead, so no drawing before the window is reaped asks about it.
+void beginForeignFrame(HWND window);
 
 // Calls the console control handlers for SIGINT and SIGTERM received since
 // the last look (console_signals.cpp); whether there was any.
