@@ -15,10 +15,10 @@
 
 namespace {
 
-std::vector<UINT> destroyedMessages;
+int destroyMessages = 0;
 
 LRESULT CALLBACK recordDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_DESTROY) destroyedMessages.push_back(message);
+    if (message == WM_DESTROY) ++destroyMessages;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -77,7 +77,7 @@ protected:
 
     void SetUp() override {
         if (!getenv("DISPLAY")) GTEST_SKIP() << "needs an X server";
-        destroyedMessages.clear();
+        destroyMessages = 0;
         WNDCLASSEXA windowClass = {};
         windowClass.cbSize = sizeof(windowClass);
         windowClass.lpfnWndProc = recordDestroy;
@@ -113,13 +113,15 @@ protected:
         UnregisterClassA(className, nullptr);
     }
 
-    // Clears the whole drawable to the colour and reads the centre back.
-    static std::vector<GLubyte> clearAndReadCentre(const float* colour) {
+    // Clears the whole drawable to the colour and reads one pixel back (the
+    // centre of the window as made, unless told).
+    static std::vector<GLubyte> clearAndRead(const float* colour, int x = width / 2,
+                                             int y = height / 2) {
         glClearColor(colour[0], colour[1], colour[2], colour[3]);
         glClear(GL_COLOR_BUFFER_BIT);
         std::vector<GLubyte> pixel = {7, 7, 7, 7};  // what no clear leaves
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
+        glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
         return pixel;
     }
 
@@ -133,12 +135,12 @@ Display* VanishingWindow::serverKeeper = nullptr;
 
 TEST_F(VanishingWindow, AFrameBegunAfterTheHostDestroyedItDrawsAtTheSizeTheWindowHad) {
     ASSERT_TRUE(wglMakeCurrent(deviceContext, context));
-    EXPECT_EQ(clearAndReadCentre(green), (std::vector<GLubyte>{0, 255, 0, 255}));
+    EXPECT_EQ(clearAndRead(green), (std::vector<GLubyte>{0, 255, 0, 255}));
     ASSERT_TRUE(SwapBuffers(deviceContext));
 
     host.destroy();
     // The frame the program is already drawing when its window goes.
-    EXPECT_EQ(clearAndReadCentre(red), (std::vector<GLubyte>{255, 0, 0, 255}));
+    EXPECT_EQ(clearAndRead(red), (std::vector<GLubyte>{255, 0, 0, 255}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     // Its swap goes nowhere; from then on nothing asks the driver about the
     // window, and the next look at the messages destroys the window.
@@ -147,7 +149,7 @@ TEST_F(VanishingWindow, AFrameBegunAfterTheHostDestroyedItDrawsAtTheSizeTheWindo
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(destroyedMessages.size(), 1u);
+    EXPECT_EQ(destroyMessages, 1);
 }
 
 TEST_F(VanishingWindow, AContextIsNotMadeCurrentOnAWindowThatHasGone) {
@@ -160,18 +162,14 @@ TEST_F(VanishingWindow, AContextIsNotMadeCurrentOnAWindowThatHasGone) {
 
 TEST_F(VanishingWindow, TheFrameAfterASwapTakesTheSizeTheHostGaveTheWindow) {
     ASSERT_TRUE(wglMakeCurrent(deviceContext, context));
-    clearAndReadCentre(green);
+    clearAndRead(green);
     ASSERT_TRUE(SwapBuffers(deviceContext));
     host.resize(2 * width, 2 * height);
-    clearAndReadCentre(green);
+    clearAndRead(green);
     ASSERT_TRUE(SwapBuffers(deviceContext));
 
-    glClearColor(1, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT);
-    std::vector<GLubyte> pixel = {7, 7, 7, 7};
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(2 * width - 2, 2 * height - 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel.data());
-    EXPECT_EQ(pixel, (std::vector<GLubyte>{255, 0, 0, 255}));
+    EXPECT_EQ(clearAndRead(red, 2 * width - 2, 2 * height - 2),
+              (std::vector<GLubyte>{255, 0, 0, 255}));
 }
 
 }  // namespace
