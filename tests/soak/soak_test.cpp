@@ -47,7 +47,11 @@ const int toggleEvery = 100;
 const int quitEvery = toggleEvery * 25;  // Escape: the outer loop ends, a new run starts
 const int floodEvery = soakFrames / 4;   // thousands of key-downs between two frames
 const int floodKeys = 4000;
-const int warmUpFrames = soakFrames / 10;
+// The resident size is sampled from the end of the warm-up on: by then the
+// run has been through one of each thing it repeats (a restart of the outer
+// loop, a flood, toggles), so the first floor is already that of the steady
+// cycle rather than of a process that has not yet made its second scene.
+const int warmUpFrames = std::max({soakFrames / 10, quitEvery, floodEvery / 2}) + toggleEvery;
 const int samples = 40;  // of the resident size, evenly over the run after warm-up
 const double soakHours = 10.0;
 // Most frames take a thirtieth of a second; every 50th stands for a long
