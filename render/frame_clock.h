@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <functional>
 
+// The frame rate every scene paces itself towards.
+const int targetFramesPerSecond = 30;
+
 // Process-wide clock state, started by the first scene of a run.
 extern bool clockStarted;
 extern int64_t counterFrequency;

@@ -37,7 +37,7 @@ Kaleidoscope::Kaleidoscope(int width_, int height_, const SceneOptions& options_
 
     width = width_;
     height = height_;
-    targetFps = 30;
+    targetFps = targetFramesPerSecond;
     frameDelayMs = initialFrameDelayMs;
     mirrorsOff = false;
     glowOff = false;
