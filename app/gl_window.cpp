@@ -52,15 +52,9 @@ HWND openWindow(GlWindow& window) {
                            nullptr, window.appInstance->instance, &window);
 }
 
-void closeDeviceContextAndWindow(GlWindow& window) {
-    ReleaseDC(window.windowHandle, window.deviceContext);
-    window.deviceContext = nullptr;
-    DestroyWindow(window.windowHandle);
-    window.windowHandle = nullptr;
-}
-
-}  // namespace
-
+// Gives the record's window and device context the pixel format of
+// colorBits and a GL context, and makes it current. On failure the context
+// is gone again.
 bool attachGlContext(GlWindow& window) {
     PIXELFORMATDESCRIPTOR descriptor = pixelFormatFor(window);
     int format = ChoosePixelFormat(window.deviceContext, &descriptor);
@@ -75,6 +69,35 @@ bool attachGlContext(GlWindow& window) {
     return true;
 }
 
+}  // namespace
+
+bool attachDeviceAndGlContext(GlWindow& window) {
+    window.deviceContext = GetDC(window.windowHandle);
+    if (window.deviceContext && attachGlContext(window)) return true;
+    releaseGlContext(window);
+    DestroyWindow(window.windowHandle);
+    window.windowHandle = nullptr;
+    return false;
+}
+
+void releaseGlContext(GlWindow& window) {
+    if (window.glContext) {
+        wglMakeCurrent(nullptr, nullptr);
+        wglDeleteContext(window.glContext);
+        window.glContext = nullptr;
+    }
+    if (window.deviceContext && window.windowHandle)
+        ReleaseDC(window.windowHandle, window.deviceContext);
+    window.deviceContext = nullptr;
+}
+
+LRESULT bindWindowRecord(HWND windowHandle, LPARAM creation) {
+    const CREATESTRUCTA* created = reinterpret_cast<const CREATESTRUCTA*>(creation);
+    SetWindowLongPtrA(windowHandle, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(created->lpCreateParams));
+    return 0;
+}
+
 int requestedClientWidth(const GlWindow& window) {
     return isChild(window) || isFullscreen(window) ? window.width
                                                    : window.width - windowedWidthMargin;
@@ -87,17 +110,7 @@ int requestedClientHeight(const GlWindow& window) {
 
 int createGlWindow(GlWindow& window) {
     window.windowHandle = openWindow(window);
-    if (!window.windowHandle) return 0;
-    window.deviceContext = GetDC(window.windowHandle);
-    if (!window.deviceContext) {
-        DestroyWindow(window.windowHandle);
-        window.windowHandle = nullptr;
-        return 0;
-    }
-    if (!attachGlContext(window)) {
-        closeDeviceContextAndWindow(window);
-        return 0;
-    }
+    if (!window.windowHandle || !attachDeviceAndGlContext(window)) return 0;
     ShowWindow(window.windowHandle, SW_SHOWNORMAL);
     window.visible = 1;
     // The outer loop makes the scene after the window, so no scene is there to
@@ -107,16 +120,8 @@ int createGlWindow(GlWindow& window) {
 }
 
 int destroyGlWindow(GlWindow& window) {
+    releaseGlContext(window);
     if (window.windowHandle) {
-        if (window.deviceContext) {
-            wglMakeCurrent(window.deviceContext, nullptr);
-            if (window.glContext) {
-                wglDeleteContext(window.glContext);
-                window.glContext = nullptr;
-            }
-            ReleaseDC(window.windowHandle, window.deviceContext);
-            window.deviceContext = nullptr;
-        }
         DestroyWindow(window.windowHandle);
         window.windowHandle = nullptr;
     }

@@ -44,11 +44,26 @@ int requestedClientHeight(const GlWindow& window);
 // 1 when the window is shown with its context current, 0 (and nothing of it
 // left) on failure.
 int createGlWindow(GlWindow& window);
+// Releases the GL context and the device context, destroys the window, and
+// gives back the display and the cursor a full-screen window took.
 int destroyGlWindow(GlWindow& window);
-// Gives the record's window and device context the pixel format of
-// colorBits and a GL context, and makes it current. On failure the context
-// is gone again; the window and device context are the caller's to release.
-bool attachGlContext(GlWindow& window);
+// For a record whose windowHandle was just made: takes its device context,
+// gives it the pixel format of colorBits and a GL context, and makes that
+// current. On failure the window is destroyed and nothing of it is left.
+bool attachDeviceAndGlContext(GlWindow& window);
+// Lets go of the GL context and the device context but leaves the window.
+// A window that has already gone (a host may destroy it) is not asked for
+// anything: the record's windowHandle must then be null.
+void releaseGlContext(GlWindow& window);
 void reshapeCurrentScene(int width, int height);
+
+// Window procedures find their record through the window: WM_CREATE stores
+// the record CreateWindowExA was given, and windowRecord reads it back (null
+// before WM_CREATE).
+LRESULT bindWindowRecord(HWND windowHandle, LPARAM creation);
+template <typename Record>
+Record* windowRecord(HWND windowHandle) {
+    return reinterpret_cast<Record*>(GetWindowLongPtrA(windowHandle, GWLP_USERDATA));
+}
 
 #endif

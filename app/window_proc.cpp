@@ -10,13 +10,6 @@ namespace {
 const WPARAM keyCodeLimit = 256;
 const WPARAM systemCommandMask = 0xFFF0;
 
-LRESULT bindRecord(HWND windowHandle, LPARAM lParam) {
-    const CREATESTRUCTA* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-    SetWindowLongPtrA(windowHandle, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-    return 0;
-}
-
 LRESULT resize(GlWindow& window, HWND windowHandle, WPARAM kind, LPARAM lParam) {
     switch (kind) {
     case SIZE_RESTORED:
@@ -29,28 +22,6 @@ LRESULT resize(GlWindow& window, HWND windowHandle, WPARAM kind, LPARAM lParam) 
         return 0;
     default:
         return DefWindowProcA(windowHandle, WM_SIZE, kind, lParam);
-    }
-}
-
-// The window's own commands; every other key goes to the scene. A window
-// whose scene could not be made takes only its own commands.
-void pressKey(GlWindow& window, int keyCode) {
-    switch (keyCode) {
-    case VK_ESCAPE:
-        requestQuit(window);
-        break;
-    case 'P':
-        if (window.scene) ++window.snapshotsRequested;
-        break;
-    case 'T':
-        showStats = !showStats;
-        break;
-    case VK_F1:
-        requestToggleFullscreen(window);
-        break;
-    default:
-        if (window.scene) window.scene->handleKey(keyCode);
-        break;
     }
 }
 
@@ -68,8 +39,8 @@ bool refusedSystemCommand(WPARAM wParam) {
 }  // namespace
 
 LRESULT CALLBACK windowProc(HWND windowHandle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) return bindRecord(windowHandle, lParam);
-    GlWindow* window = reinterpret_cast<GlWindow*>(GetWindowLongPtrA(windowHandle, GWLP_USERDATA));
+    if (message == WM_CREATE) return bindWindowRecord(windowHandle, lParam);
+    GlWindow* window = windowRecord<GlWindow>(windowHandle);
     if (!window) return DefWindowProcA(windowHandle, message, wParam, lParam);
     switch (message) {
     case WM_SIZE:
@@ -93,6 +64,26 @@ LRESULT CALLBACK windowProc(HWND windowHandle, UINT message, WPARAM wParam, LPAR
         break;
     }
     return DefWindowProcA(windowHandle, message, wParam, lParam);
+}
+
+void pressKey(GlWindow& window, int keyCode) {
+    switch (keyCode) {
+    case VK_ESCAPE:
+        requestQuit(window);
+        break;
+    case 'P':
+        if (window.scene) ++window.snapshotsRequested;
+        break;
+    case 'T':
+        showStats = !showStats;
+        break;
+    case VK_F1:
+        requestToggleFullscreen(window);
+        break;
+    default:
+        if (window.scene) window.scene->handleKey(keyCode);
+        break;
+    }
 }
 
 void requestQuit(GlWindow& window) {

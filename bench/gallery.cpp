@@ -1,10 +1,13 @@
 #include "gallery.h"
 
 #include <cstdio>
-#include <memory>
 
+#include "app/app_state.h"
+#include "app/frame_driver.h"
 #include "app/gl_window.h"
+#include "app/shell_start.h"
 #include "app/text_overlay.h"
+#include "app/window_proc.h"
 #include "assets/snapshot.h"
 #include "render/kaleidoscope.h"
 #include "support/headless_gl.h"
@@ -26,49 +29,43 @@ std::vector<int> joined(std::vector<int> first, const std::vector<int>& second) 
     return first;
 }
 
-// A window of the program in the headless context: its scene, its overlay
-// font and whether T has shown the statistics, on the gallery's clock.
+// A window of the program in the headless context: the shell's records, set
+// up as the program's entry sets them, with a scene and the overlay font on
+// the gallery's clock. Keys and frames go through the shell's own key
+// handling and drawing.
 class GallerySession {
 public:
-    GallerySession(int width, int height)
-        : clock_(gallerySeedSeconds), gl_(width, height), window_{} {
+    GallerySession(int width, int height) : clock_(gallerySeedSeconds), gl_(width, height) {
         if (!gl_.ok()) return;
+        startShell(ShellStart{nullptr, width, height, 0}, application_, window_);
         // The Linux fonts need no window of their own: any device context
         // value will do.
         window_.deviceContext = reinterpret_cast<HDC>(0x6a11);
-        previousWindow_ = currentWindow;
-        currentWindow = &window_;
         SceneOptions options;
         options.time = clock_.source();
-        scene_.reset(new Kaleidoscope(width, height, options));
-        font_.reset(new BitmapFont(overlayFaceName, overlayPoints, FW_NORMAL));
+        window_.scene = new Kaleidoscope(width, height, options);
+        overlayFont = new BitmapFont(overlayFaceName, overlayPoints, FW_NORMAL);
     }
     ~GallerySession() {
-        font_.reset();
-        scene_.reset();
-        if (gl_.ok()) currentWindow = previousWindow_;
+        if (!gl_.ok()) return;
+        delete overlayFont;
+        overlayFont = nullptr;
+        delete window_.scene;
+        currentWindow = nullptr;
     }
     GallerySession(const GallerySession&) = delete;
     GallerySession& operator=(const GallerySession&) = delete;
 
-    bool ok() const { return scene_ != nullptr; }
-    const Kaleidoscope& scene() const { return *scene_; }
+    bool ok() const { return window_.scene != nullptr; }
+    const Kaleidoscope& scene() const { return *window_.scene; }
 
-    // The window's own T, every other key to the scene, as the window
-    // procedure does.
-    void press(int keyCode) {
-        if (keyCode == 'T')
-            statistics_ = !statistics_;
-        else
-            scene_->handleKey(keyCode);
-    }
+    void press(int keyCode) { pressKey(window_, keyCode); }
 
-    // Draws the next frame as the frame driver does.
+    // Draws the next frame as the window shows it.
     void drawFrame() {
         ++frame_;
         clock_.setSeconds(frame_ * secondsPerFrame);
-        scene_->render(renderMirroredFlag);
-        if (statistics_) drawStatistics(*scene_, font_.get());
+        drawWindowContents(window_);
         glFinish();
     }
 
@@ -80,11 +77,8 @@ public:
 private:
     ManualClock clock_;
     HeadlessGl gl_;
-    GlWindow window_;
-    GlWindow* previousWindow_ = nullptr;
-    std::unique_ptr<Kaleidoscope> scene_;
-    std::unique_ptr<BitmapFont> font_;
-    bool statistics_ = false;
+    AppInstance application_{};
+    GlWindow window_{};
     int frame_ = 0;
 };
 

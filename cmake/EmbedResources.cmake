@@ -1,14 +1,12 @@
-# Writes OUTPUT, a C++ source holding each NAME=FILE of RESOURCES ('|'-separated)
-# as a byte array in the table that FindResourceA searches.
-string(REPLACE "|" ";" entries "${RESOURCES}")
+# Writes OUTPUT, a C++ source holding each RCDATA resource of the resource
+# script SCRIPT as a byte array in the table that FindResourceA searches.
+include(${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
+glimmora_read_rcdata("${SCRIPT}" names files)
 set(arrays "")
 set(table "")
 set(index 0)
-foreach(entry ${entries})
-  string(FIND "${entry}" "=" split)
-  string(SUBSTRING "${entry}" 0 ${split} name)
-  math(EXPR fileStart "${split} + 1")
-  string(SUBSTRING "${entry}" ${fileStart} -1 file)
+foreach(name ${names})
+  list(GET files ${index} file)
   file(READ "${file}" hex HEX)
   string(LENGTH "${hex}" hexLength)
   math(EXPR size "${hexLength} / 2")
@@ -19,7 +17,7 @@ foreach(entry ${entries})
   math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE "${OUTPUT}.tmp"
-"// Generated at build time from the files in resources/; do not edit.
+"// Generated at build time from the RCDATA of resources/glimmora.rc; do not edit.
 #include \"platform/embedded_resources.h\"
 
 ${arrays}

@@ -27,7 +27,7 @@ add_executable(glimmora_tests ${TEST_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/window
                ${CMAKE_CURRENT_SOURCE_DIR}/windows/saver_settings_test.cpp
                ${CMAKE_SOURCE_DIR}/resources/glimmora.rc)
 target_include_directories(glimmora_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(glimmora_tests PRIVATE glimmora_shell GTest::gtest GTest::gtest_main)
+target_link_libraries(glimmora_tests PRIVATE glimmora_hosts GTest::gtest GTest::gtest_main)
 target_compile_definitions(glimmora_tests PRIVATE
                            GLIMMORA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures"
                            GLIMMORA_RESOURCES="${CMAKE_SOURCE_DIR}/resources")

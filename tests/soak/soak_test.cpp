@@ -18,8 +18,9 @@
 
 #include "app/app_state.h"
 #include "app/gl_window.h"
-#include "app/main_loop.h"
+#include "app/frame_driver.h"
 #include "app/shell_start.h"
+#include "app/standalone_program.h"
 #include "app/text_overlay.h"
 #include "app/window_proc.h"
 #include "pattern/tile_field.h"
@@ -151,23 +152,13 @@ protected:
     }
 
     void openPass() {
-        record.fullscreen = fullscreenMode;
-        ASSERT_EQ(createGlWindow(record), 1) << "pass " << passes;
         SceneOptions options;
         options.time = clock.source();
-        record.scene =
-            new Kaleidoscope(requestedClientWidth(record), requestedClientHeight(record), options);
-        overlayFont = new BitmapFont("Comic Sans MS", 12, FW_NORMAL);
+        ASSERT_TRUE(openProgramWindow(record, options)) << "pass " << passes;
         ++passes;
     }
 
-    void closePass() {
-        delete record.scene;
-        record.scene = nullptr;
-        delete overlayFont;
-        overlayFont = nullptr;
-        destroyGlWindow(record);
-    }
+    void closePass() { closeProgramWindow(record); }
 
     void press(int keyCode) {
         PostMessageA(record.windowHandle, WM_KEYDOWN, static_cast<WPARAM>(keyCode), 1);
@@ -175,15 +166,9 @@ protected:
         ++keyPresses[keyCode];
     }
 
-    // Dispatches the queue; true when WM_QUIT ended the window's loop.
-    bool dispatchAll() {
-        MSG message;
-        while (PeekMessageA(&message, record.windowHandle, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return true;
-            DispatchMessageA(&message);
-        }
-        return false;
-    }
+    // Dispatches the queue as the frame loop does; true when WM_QUIT ended
+    // the window's loop.
+    bool dispatchAll() { return dispatchWaitingMessages(record.windowHandle); }
 
     // As the outer loop after its message loop ends: a toggle makes the next
     // window in the other mode; after a quit the test starts the next run.

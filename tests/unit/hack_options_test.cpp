@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "app/hack_options.h"
-#include "app/saver_mode.h"
+#include "app/x11_hack/hack_options.h"
+#include "app/x11_hack/hack_run.h"
 #include "support/scene_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "app/saver_command.h"
+#include "app/windows_saver/saver_command.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 
 #include "app/app_state.h"
 #include "app/gl_window.h"
-#include "app/main_loop.h"
+#include "app/frame_driver.h"
+#include "app/standalone_program.h"
 #include "app/shell_start.h"
 #include "app/window_proc.h"
 #include "render/kaleidoscope.h"

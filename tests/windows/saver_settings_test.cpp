@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "app/saver/saver_settings.h"
+#include "app/windows_saver/saver_settings.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 
 #include "app/app_state.h"
 #include "app/gl_window.h"
-#include "app/main_loop.h"
+#include "app/frame_driver.h"
+#include "app/standalone_program.h"
 #include "app/text_overlay.h"
 #include "app/window_proc.h"
 #include "render/kaleidoscope.h"
@@ -146,7 +147,9 @@ TEST_F(WipingSwapSnapshots, SnapshotAskedForJustBeforeQuitStillGetsItsFrame) {
     PostMessageA(record.windowHandle, WM_KEYDOWN, 'P', 1);
     PostMessageA(record.windowHandle, WM_KEYDOWN, VK_ESCAPE, 1);
     int swapsBefore = swapCount;
-    runMessageLoop(record);
+    FrameHost host;
+    host.messagesOf = record.windowHandle;
+    EXPECT_EQ(runFrameLoop(record, host), FrameLoopEnd::quit);
     EXPECT_EQ(keepRunning, 0);
     EXPECT_EQ(swapCount, swapsBefore + 1);
     std::vector<unsigned char> saved = savedPicture("snap_320_x_240_1.png");

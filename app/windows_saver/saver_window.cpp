@@ -1,10 +1,10 @@
-#include "app/saver/saver_window.h"
+#include "app/windows_saver/saver_window.h"
 
 #include <cstdlib>
 #include <new>
 
 #include "app/gl_window.h"
-#include "app/main_loop.h"
+#include "app/frame_driver.h"
 #include "render/kaleidoscope.h"
 
 namespace {
@@ -77,13 +77,8 @@ bool fullScreenMessage(SaverRun& run, UINT message, WPARAM wParam, LRESULT& resu
 }
 
 LRESULT CALLBACK saverWindowProc(HWND windowHandle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) {
-        const CREATESTRUCTA* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(windowHandle, GWLP_USERDATA,
-                          reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
-        return 0;
-    }
-    SaverRun* run = reinterpret_cast<SaverRun*>(GetWindowLongPtrA(windowHandle, GWLP_USERDATA));
+    if (message == WM_CREATE) return bindWindowRecord(windowHandle, lParam);
+    SaverRun* run = windowRecord<SaverRun>(windowHandle);
     if (!run) return DefWindowProcA(windowHandle, message, wParam, lParam);
     switch (message) {
     case WM_SIZE:
@@ -135,15 +130,7 @@ bool openSaverWindow(SaverRun& run, HINSTANCE instance, DWORD exStyle, DWORD sty
     window.windowHandle =
         CreateWindowExA(exStyle, saverClassName, title, style, area.left, area.top, width, height,
                         run.parent, nullptr, instance, &run);
-    if (!window.windowHandle) return false;
-    window.deviceContext = GetDC(window.windowHandle);
-    if (!window.deviceContext || !attachGlContext(window)) {
-        if (window.deviceContext) ReleaseDC(window.windowHandle, window.deviceContext);
-        window.deviceContext = nullptr;
-        DestroyWindow(window.windowHandle);
-        window.windowHandle = nullptr;
-        return false;
-    }
+    if (!window.windowHandle || !attachDeviceAndGlContext(window)) return false;
     window.scene = new (std::nothrow) Kaleidoscope(width > 0 ? width : 1, height > 0 ? height : 1);
     if (window.scene) window.scene->mirrorsOff = !settings.useMirrors;
     window.visible = 1;
@@ -164,17 +151,19 @@ bool followParent(SaverRun& run) {
     return true;
 }
 
-void runSaverLoop(SaverRun& run) {
-    MSG message;
-    for (;;) {
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return;
-            DispatchMessageA(&message);
-        }
-        if (run.windowGone) return;
-        if (!run.fullScreen && !followParent(run)) return;
-        drawFrame(run.window);
-    }
+// The saver ends with PostQuitMessage, a message of the thread; on its own
+// terms when its window was destroyed from outside or, for the preview,
+// when the host's window has gone.
+bool saverEnded(GlWindow&, void* context) {
+    SaverRun& run = *static_cast<SaverRun*>(context);
+    return run.windowGone || (!run.fullScreen && !followParent(run));
+}
+
+void runSaverFrames(SaverRun& run) {
+    FrameHost host;
+    host.ended = saverEnded;
+    host.context = &run;
+    runFrameLoop(run.window, host);
 }
 
 // Releases the scene while its context is still usable, then the context.
@@ -188,23 +177,14 @@ void closeSaver(SaverRun& run, HINSTANCE instance) {
         // The window went first: no drawable is left for the context.
         wglMakeCurrent(nullptr, nullptr);
         window.windowHandle = nullptr;
-        window.deviceContext = nullptr;
     }
     delete window.scene;
     window.scene = nullptr;
     currentWindow = nullptr;
     if (run.fullScreen && window.windowHandle) {
-        wglMakeCurrent(nullptr, nullptr);
-        wglDeleteContext(window.glContext);
-        window.glContext = nullptr;
-        ReleaseDC(window.windowHandle, window.deviceContext);
-        window.deviceContext = nullptr;
+        releaseGlContext(window);
         ShowCursor(TRUE);
         return;
-    }
-    if (window.glContext && !window.windowHandle) {
-        wglDeleteContext(window.glContext);
-        window.glContext = nullptr;
     }
     destroyGlWindow(window);
     UnregisterClassA(saverClassName, instance);
@@ -238,7 +218,7 @@ int runFullScreenSaver(HINSTANCE instance, const SaverSettings& settings) {
     ShowWindow(run.window.windowHandle, SW_SHOWNORMAL);
     SetForegroundWindow(run.window.windowHandle);
     SetFocus(run.window.windowHandle);
-    runSaverLoop(run);
+    runSaverFrames(run);
     closeSaver(run, instance);
     return 0;
 }
@@ -262,7 +242,7 @@ int runPreviewSaver(HINSTANCE instance, HWND parent, const SaverSettings& settin
         return failWithoutWindow(run, instance);
     }
     ShowWindow(run.window.windowHandle, SW_SHOWNA);
-    runSaverLoop(run);
+    runSaverFrames(run);
     closeSaver(run, instance);
     return 0;
 }

@@ -1,12 +1,12 @@
-#include "app/saver/screen_saver.h"
+#include "app/windows_saver/saver_entry.h"
 
 #include <cstdint>
 #include <string>
 
 #include "app/gl_window.h"
-#include "app/saver/saver_settings.h"
-#include "app/saver/saver_window.h"
-#include "app/saver_command.h"
+#include "app/windows_saver/saver_settings.h"
+#include "app/windows_saver/saver_window.h"
+#include "app/windows_saver/saver_command.h"
 #include "assets/mask_image.h"
 
 namespace {

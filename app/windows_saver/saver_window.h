@@ -1,12 +1,12 @@
 // The screen saver's drawing window: full screen over every monitor, or a
 // preview inside a window of another program. Each draws the kaleidoscope
 // with the stored settings until the saver should end.
-#ifndef GLIMMORA_APP_SAVER_SAVER_WINDOW_H
-#define GLIMMORA_APP_SAVER_SAVER_WINDOW_H
+#ifndef GLIMMORA_APP_WINDOWS_SAVER_SAVER_WINDOW_H
+#define GLIMMORA_APP_WINDOWS_SAVER_SAVER_WINDOW_H
 
 #include <windows.h>
 
-#include "app/saver/saver_settings.h"
+#include "app/windows_saver/saver_settings.h"
 
 // How far (in pixels, along either axis) the cursor may drift from where it
 // was at the start before the full-screen saver ends.

@@ -1,8 +1,8 @@
 // The command line of the program run as a screen saver: which of the saver's
 // modes the system asks for, and the window it names. Pure text handling, the
 // same on every platform.
-#ifndef GLIMMORA_APP_SAVER_COMMAND_H
-#define GLIMMORA_APP_SAVER_COMMAND_H
+#ifndef GLIMMORA_APP_WINDOWS_SAVER_SAVER_COMMAND_H
+#define GLIMMORA_APP_WINDOWS_SAVER_SAVER_COMMAND_H
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "app/hack_options.h"
+#include "app/x11_hack/hack_options.h"
 
 #include <cerrno>
 #include <cmath>

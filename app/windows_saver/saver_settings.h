@@ -1,7 +1,7 @@
 // The screen saver's one setting, kept in the registry, and the settings
 // dialog (resource 104) that edits it.
-#ifndef GLIMMORA_APP_SAVER_SAVER_SETTINGS_H
-#define GLIMMORA_APP_SAVER_SAVER_SETTINGS_H
+#ifndef GLIMMORA_APP_WINDOWS_SAVER_SAVER_SETTINGS_H
+#define GLIMMORA_APP_WINDOWS_SAVER_SAVER_SETTINGS_H
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "app/saver_command.h"
+#include "app/windows_saver/saver_command.h"
 
 #include <cctype>
 #include <cstring>

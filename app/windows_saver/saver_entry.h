@@ -1,8 +1,8 @@
 // The program as a Windows screen saver: when its module's file name ends in
 // ".scr", WinMain hands the command line over here instead of opening the
 // kaleidoscope's own window.
-#ifndef GLIMMORA_APP_SAVER_SCREEN_SAVER_H
-#define GLIMMORA_APP_SAVER_SCREEN_SAVER_H
+#ifndef GLIMMORA_APP_WINDOWS_SAVER_SAVER_ENTRY_H
+#define GLIMMORA_APP_WINDOWS_SAVER_SAVER_ENTRY_H
 
 #include <windows.h>
 

@@ -15,8 +15,8 @@
 // A bad option or value leaves a warning naming it and the value used
 // instead, and the saver runs on (a hack that ends leaves the user a black
 // screen); only a window id that is none leaves it nowhere to draw.
-#ifndef GLIMMORA_APP_HACK_OPTIONS_H
-#define GLIMMORA_APP_HACK_OPTIONS_H
+#ifndef GLIMMORA_APP_X11_HACK_HACK_OPTIONS_H
+#define GLIMMORA_APP_X11_HACK_HACK_OPTIONS_H
 
 #include <string>
 #include <vector>

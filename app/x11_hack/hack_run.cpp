@@ -1,13 +1,15 @@
-#include "app/saver_mode.h"
+#include "app/x11_hack/hack_run.h"
 
 #include <cstdio>
 #include <new>
 
 #include "app/app_state.h"
+#include "app/frame_driver.h"
 #include "app/gl_window.h"
-#include "app/hack_options.h"
-#include "app/main_loop.h"
+#include "app/shell_start.h"
+#include "app/standalone_program.h"
 #include "app/window_proc.h"
+#include "app/x11_hack/hack_options.h"
 #include "render/kaleidoscope.h"
 
 namespace {
@@ -28,24 +30,10 @@ HWND hostWindow(const HackOptions& options) {
     return reinterpret_cast<HWND>(static_cast<UINT_PTR>(options.windowId));
 }
 
-// Like the standalone loop, but ends (false) when the window has gone with
-// its host; nothing here waits for messages, since the host's window is
-// never minimised.
-bool runSaverLoop(GlWindow& window) {
-    MSG message;
-    for (;;) {
-        if (!keepRunning) return true;  // stopped before the window could take the quit
-        if (PeekMessageA(&message, window.windowHandle, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) return true;
-            DispatchMessageA(&message);
-        } else if (!IsWindow(window.windowHandle)) {
-            return !keepRunning;  // a stop request and the host's end can cross
-        } else if (window.visible) {
-            drawFrame(window);
-        } else {
-            WaitMessage();
-        }
-    }
+// The host's window may go at any moment: the hack's end, unless a stop
+// request came first (the two can cross).
+bool hostWindowGone(GlWindow& window, void*) {
+    return !keepRunning || !IsWindow(window.windowHandle);
 }
 
 // Whether the host has asked the hack to stop: pending stop handlers run
@@ -84,7 +72,11 @@ int drawIntoHostWindow(GlWindow& window, const HackOptions& options) {
     }
     window.scene = new (std::nothrow) Kaleidoscope(window.width, window.height);
     if (window.scene) applyHackOptions(*window.scene, options);
-    const bool stopped = runSaverLoop(window);
+    FrameHost host;
+    host.messagesOf = window.windowHandle;
+    host.ended = hostWindowGone;
+    // Stopped before the window could take the quit, or the window gone.
+    const bool stopped = runFrameLoop(window, host) == FrameLoopEnd::quit || !keepRunning;
     if (!stopped) std::fprintf(stderr, "Error: window 0x%lx was destroyed\n", id);
     delete window.scene;
     window.scene = nullptr;
@@ -92,7 +84,7 @@ int drawIntoHostWindow(GlWindow& window, const HackOptions& options) {
     return stopped ? 0 : 1;
 }
 
-int runSaverWindow(GlWindow& window, const HackOptions& options) {
+int runHackWindow(GlWindow& window, const HackOptions& options) {
     for (const std::string& warning : options.warnings)
         std::fprintf(stderr, "%s\n", warning.c_str());
     if (!options.windowIdError.empty()) {
@@ -114,11 +106,15 @@ void applyHackOptions(Kaleidoscope& scene, const HackOptions& options) {
     scene.wedgeAngle = fullCircle / options.reflections;
 }
 
-int runSaver(GlWindow& window, const HackOptions& options) {
+int runHack(HINSTANCE instance, const HackOptions& options) {
+    // The host's window gives the size, so there is no desktop to measure.
+    AppInstance application;
+    GlWindow window;
+    startShell(ShellStart{instance, 0, 0, 0}, application, window);
     // First, so that a host stopping the hack while it starts gets exit code 0.
     SetConsoleCtrlHandler(stopOnRequest, TRUE);
-    keepRunning = 1;
-    const int exitCode = runSaverWindow(window, options);
+    const int exitCode = runHackWindow(window, options);
     SetConsoleCtrlHandler(stopOnRequest, FALSE);
+    currentWindow = nullptr;
     return exitCode;
 }

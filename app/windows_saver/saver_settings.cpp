@@ -1,4 +1,4 @@
-#include "app/saver/saver_settings.h"
+#include "app/windows_saver/saver_settings.h"
 
 const char* const saverSettingsKey = "Software\\Glimmora";
 const char* const useMirrorsValue = "UseMirrors";

@@ -1,0 +1,18 @@
+// The program's entry on Linux: given a window by an X screen-saver host, or
+// told to draw on the root window, it is a screen-saver hack; otherwise the
+// standalone program.
+#include <windows.h>
+
+#include <cstdlib>
+
+#include "app/standalone_program.h"
+#include "app/x11_hack/hack_options.h"
+#include "app/x11_hack/hack_run.h"
+#include "render/freed_memory.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    keepFreedMemoryForReuse();
+    const HackOptions hack = parseHackOptions(commandLine, std::getenv("XSCREENSAVER_WINDOW"));
+    if (hack.saverMode) return runHack(instance, hack);
+    return runStandaloneProgram(instance);
+}

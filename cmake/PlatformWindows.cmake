@@ -1,0 +1,43 @@
+# Windows, cross-built with mingw-w64: every library static, so that the
+# executable imports nothing but system DLLs (libjpeg and libpng from
+# tools/windows/fetch-and-build-libs.sh, zlib from the mingw sysroot); the
+# Win32 API itself as the platform; the screen saver (glimmora.scr) as the
+# host beside the standalone program.
+enable_language(RC)
+if(NOT GLIMMORA_WINDOWS_DEPS)
+  set(GLIMMORA_WINDOWS_DEPS ${CMAKE_BINARY_DIR}/deps/prefix)
+endif()
+if(NOT EXISTS ${GLIMMORA_WINDOWS_DEPS}/include/jpeglib.h OR NOT EXISTS ${GLIMMORA_WINDOWS_DEPS}/include/png.h)
+  message(FATAL_ERROR "No static libjpeg/libpng in ${GLIMMORA_WINDOWS_DEPS}: run "
+                      "tools/windows/fetch-and-build-libs.sh, or tools/windows/build.sh for the whole build")
+endif()
+list(PREPEND CMAKE_FIND_ROOT_PATH ${GLIMMORA_WINDOWS_DEPS})
+
+set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
+# Named as a file, since the sysroot also holds the DLL's import library.
+find_library(ZLIB_LIBRARY NAMES libz.a REQUIRED)
+
+add_link_options(-static)
+
+# glibc's <cmath> declares M_PI and its kin for C++; mingw's only on request.
+add_compile_definitions(_USE_MATH_DEFINES)
+
+add_library(glimmora_platform INTERFACE)
+target_link_libraries(glimmora_platform INTERFACE opengl32 glu32 gdi32)
+
+# The screen saver: its command line, its settings and its windows.
+add_library(glimmora_hosts STATIC
+  app/windows_saver/saver_command.cpp
+  app/windows_saver/saver_entry.cpp
+  app/windows_saver/saver_settings.cpp
+  app/windows_saver/saver_window.cpp)
+target_link_libraries(glimmora_hosts PUBLIC advapi32)
+
+add_executable(glimmora WIN32 app/windows_entry.cpp resources/glimmora.rc)
+# The same program under the name the system runs screen savers by.
+add_executable(glimmora_saver WIN32 app/windows_entry.cpp resources/glimmora.rc)
+set_target_properties(glimmora_saver PROPERTIES OUTPUT_NAME glimmora SUFFIX .scr)
+target_link_libraries(glimmora PRIVATE glimmora_hosts)
+target_link_libraries(glimmora_saver PRIVATE glimmora_hosts)
+
+set(GLIMMORA_PLATFORM_FOLDERS)
