@@ -22,8 +22,8 @@ struct FrameHost {
 };
 
 enum class FrameLoopEnd {
-    quit,        // WM_QUIT arrived
-    hostEnded,   // the host's `ended` said so
+    quit,       // WM_QUIT arrived
+    hostEnded,  // the host's `ended` said so
 };
 
 // Runs the window's frames until WM_QUIT or the host's end. Messages go

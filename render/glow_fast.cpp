@@ -113,20 +113,21 @@ FastGlowMethod fastGlowMethodFor(const char* renderer) {
 }
 
 FastGlowChoice chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested, int width,
-                                    int height, int sumWeightSkew) {
+                                    int height) {
     const FastGlowMethod wanted =
         requested ? *requested
                   : fastGlowMethodFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     FastGlowChoice choice;
-    if (wanted == FastGlowMethod::summedImage) {
-        choice.check = checkGlowSum(width, height, sumWeightSkew);
-    }
-    if (requested) {
-        choice.method = *requested;
-    } else if (wanted == FastGlowMethod::summedImage && choice.check.agrees) {
-        choice.method = FastGlowMethod::summedImage;
-    }
+    if (wanted == FastGlowMethod::summedImage) choice.check = checkGlowSum(width, height);
+    choice.method = settleFastGlowMethod(requested, wanted, choice.check);
     return choice;
+}
+
+FastGlowMethod settleFastGlowMethod(const std::optional<FastGlowMethod>& requested,
+                                    FastGlowMethod wanted, const GlowSumCheck& check) {
+    if (requested) return *requested;
+    if (wanted == FastGlowMethod::summedImage && check.agrees) return FastGlowMethod::summedImage;
+    return FastGlowMethod::litRuns;
 }
 
 std::vector<unsigned char> readGlowImage(GLuint texture) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/frame_work.h"
+#include "render/glow_method.h"
 #include "render/glow_sum.h"
 #include "render/glow_sum_check.h"
 #include "render/opengl.h"
@@ -15,14 +16,6 @@
 // filter reaches is black, and most of a capture is black around the figure.
 // Right after the capture its 16 KB image is read back (readGlowImage); the
 // layers are then added from that image in one of two ways.
-
-// How the fast path adds the layers of a capture whose image was read back:
-//  - litRuns: as runs of screen cells that can receive light, which the
-//    driver filters and blends layer by layer. Best where a GPU fills pixels.
-//  - summedImage: summed by the program into one image (GlowSum) that the
-//    driver adds in a single pass. Best where the driver fills pixels in
-//    software, twelve full filtering passes over the window otherwise.
-enum class FastGlowMethod { litRuns, summedImage };
 
 // summedImage for the software rasterisers of Mesa and of Windows, litRuns
 // for anything else (and for no name at all): where the sum is worth trying,
@@ -37,14 +30,20 @@ struct FastGlowChoice {
     GlowSumCheck check;
 };
 
-// The method a scene adds its glow with in a width x height window. A
-// requested method holds whatever the check finds; the check still runs when
-// the sum is requested, so that the caller can warn. With none requested:
-// the sum where the renderer's name suggests it and the check agrees, lit
-// runs elsewhere. sumWeightSkew goes to the check (checkGlowSum). Needs a
-// current GL context. The one place where a scene's method is decided.
+// The method a scene adds its glow with in a width x height window: the
+// check of the sum (checkGlowSum) runs where the sum is wanted, the one
+// requested or else the one the renderer's name suggests, and
+// settleFastGlowMethod decides. Needs a current GL context. The one place
+// where a scene's method is decided.
 FastGlowChoice chooseFastGlowMethod(const std::optional<FastGlowMethod>& requested, int width,
-                                    int height, int sumWeightSkew = 0);
+                                    int height);
+
+// The decision itself: a requested method holds whatever the check found
+// (the check still runs when the sum is requested, so that the caller can
+// warn); with none requested, the sum where it was wanted and the check
+// agrees, lit runs elsewhere.
+FastGlowMethod settleFastGlowMethod(const std::optional<FastGlowMethod>& requested,
+                                    FastGlowMethod wanted, const GlowSumCheck& check);
 
 // The glowCaptureSize squared luminance image of the given texture, bottom
 // row first. Leaves the texture bound.

@@ -7,6 +7,7 @@
 #include "pattern/tile_field.h"
 #include "render/frame_clock.h"
 #include "render/glow_fast.h"
+#include "render/reflections.h"
 #include "render/tile_batch.h"
 
 bool glowSupported = false;
@@ -41,10 +42,10 @@ Kaleidoscope::Kaleidoscope(int width_, int height_, const SceneOptions& options_
     frameDelayMs = initialFrameDelayMs;
     mirrorsOff = false;
     glowOff = false;
-    nbrReflections = 10;
-    wedgeAngle = 36;
+    nbrReflections = defaultReflections;
+    wedgeAngle = wedgeAngleFor(nbrReflections);
     ms = &mirror;
-    updateMirrorState(ms, 36);
+    updateMirrorState(ms, wedgeAngle);
     applyProjection(width, height);
 
     drawMirrored = true;
@@ -114,8 +115,7 @@ void Kaleidoscope::applyProjection(int viewWidth, int viewHeight) {
 // the scene is built, and the check would hold back the first picture.
 void Kaleidoscope::chooseGlowMethod() {
     glowMethodPending = false;
-    const FastGlowChoice choice =
-        chooseFastGlowMethod(options.glowMethod, width, height, options.glowSumWeightSkew);
+    const FastGlowChoice choice = chooseFastGlowMethod(options.glowMethod, width, height);
     glowMethod = choice.method;
     glowSumCheck = choice.check;
 }

@@ -3,6 +3,7 @@
 
 #include "render/frame_work.h"
 #include "render/glow.h"
+#include "render/glow_sum_check.h"
 #include "render/mirror_state.h"
 #include "render/opengl.h"
 #include "render/scene_options.h"

@@ -1,9 +1,10 @@
 // The scene's keys: reflection count, mirrors, glow and a quick pattern change.
-// wedgeAngle * nbrReflections stays 360 up to float rounding; below 12
-// reflections the count moves in steps of 0.1, above 12 the wedge angle moves
-// in steps of 0.14285 degrees and the count follows.
+// wedgeAngle * nbrReflections stays 360 up to float rounding; up to
+// reflectionsSteppedByCount the count moves in steps of 0.1, beyond it the
+// wedge angle moves in steps of 0.14285 degrees and the count follows.
 #include "pattern/tile_field.h"
 #include "render/kaleidoscope.h"
+#include "render/reflections.h"
 
 namespace {
 
@@ -11,31 +12,31 @@ const float countStep = 0.1f;
 const float angleStep = 0.14285f;
 
 void fewerReflections(float& count, float& angle) {
-    if (count > 12) {
+    if (count > reflectionsSteppedByCount) {
         angle = angle + angleStep;
-        count = 360 / angle;
-        if (count < 12) {
-            count = 12;
-            angle = 30;
+        count = reflectionsFor(angle);
+        if (count < reflectionsSteppedByCount) {
+            count = reflectionsSteppedByCount;
+            angle = wedgeAngleFor(count);
         }
     } else {
         count = count - countStep;
-        if (count < 4) count = 4;
-        angle = 360 / count;
+        if (count < fewestReflections) count = fewestReflections;
+        angle = wedgeAngleFor(count);
     }
 }
 
 void moreReflections(float& count, float& angle) {
-    if (count < 12) {
+    if (count < reflectionsSteppedByCount) {
         count = count + countStep;
-        if (count > 12) count = 12;
-        angle = 360 / count;
+        if (count > reflectionsSteppedByCount) count = reflectionsSteppedByCount;
+        angle = wedgeAngleFor(count);
     } else {
         angle = angle - angleStep;
-        count = 360 / angle;
-        if (count > 60) {
-            count = 60;
-            angle = 6;
+        count = reflectionsFor(angle);
+        if (count > mostReflections) {
+            count = mostReflections;
+            angle = wedgeAngleFor(count);
         }
     }
 }
@@ -67,7 +68,7 @@ void Kaleidoscope::handleKey(int keyCode) {
         if (keyCode >= '1' && keyCode <= '8') {
             // The digits give the odd counts 5, 7, ..., 19.
             nbrReflections = static_cast<float>(2 * keyCode - 93);
-            wedgeAngle = 360 / nbrReflections;
+            wedgeAngle = wedgeAngleFor(nbrReflections);
         }
         break;
     }

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "render/frame_clock.h"
-#include "render/glow_fast.h"
+#include "render/glow_method.h"
 
 // How a frame reaches the driver. Both paths advance the pattern in exactly
 // the same way and give the same picture; they differ only in the drawing.
@@ -27,9 +27,6 @@ struct SceneOptions {
     std::optional<FastGlowMethod> glowMethod;
     // Whether the scene adds up the time of its own work in its `work`.
     bool countWork = false;
-    // Passed to the check of the glow sum (checkGlowSum): 0, but in tests
-    // that make the program's sum wrong on purpose to see the check refuse.
-    int glowSumWeightSkew = 0;
     TimeSource time = systemTimeSource();
 };
 

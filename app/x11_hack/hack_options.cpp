@@ -44,8 +44,10 @@ void warn(HackOptions& options, const std::string& line) {
 
 void readReflections(HackOptions& options, const std::string& value) {
     const std::string used = "using " + formatNumber(options.reflections);
+    const std::string range =
+        formatNumber(fewestReflections) + " to " + formatNumber(mostReflections);
     if (value.empty()) {
-        warn(options, "--reflections needs a number from 4 to 60; " + used);
+        warn(options, "--reflections needs a number from " + range + "; " + used);
         return;
     }
     errno = 0;
@@ -57,18 +59,17 @@ void readReflections(HackOptions& options, const std::string& value) {
     }
     if (number < fewestReflections || number > mostReflections) {
         float clamped = number < fewestReflections ? fewestReflections : mostReflections;
-        warn(options,
-             "--reflections " + value + " is outside 4 to 60; using " + formatNumber(clamped));
+        warn(options, "--reflections " + value + " is outside " + range + "; using " +
+                          formatNumber(clamped));
         options.reflections = clamped;
         return;
     }
     options.reflections = static_cast<float>(number);
 }
 
-// The words of the command line in order; true when the program runs as a
-// hack by the command line alone.
+// What the words say about the window to draw into. --root needs no record:
+// without a window id the hack draws on the root window.
 struct CommandLineReading {
-    bool root = false;
     bool windowIdGiven = false;
     std::string windowIdText;
 };
@@ -89,7 +90,7 @@ CommandLineReading readWords(const std::vector<std::string>& words, HackOptions&
         };
         const std::string& name = option.name;
         if (name == "root") {
-            reading.root = true;
+            // where to draw follows from the window id, or its absence
         } else if (name == "window-id") {
             reading.windowIdGiven = true;
             reading.windowIdText = takeValue();

@@ -8,8 +8,9 @@
 //   --window-id ID          draw into window ID (hex with 0x, or decimal)
 //   --mirrors/--no-mirrors  mirrored halves of the wedges on or off
 //   --glow/--no-glow        the glow pass on or off
-//   --reflections N         4 to 60 reflections; fractions draw a narrower
-//                           last wedge, as the arrow keys make them
+//   --reflections N         fewestReflections to mostReflections (4 to 60);
+//                           fractions draw a narrower last wedge, as the
+//                           arrow keys make them
 //   -fps, -window, -visual V  accepted and ignored
 //
 // A bad option or value leaves a warning naming it and the value used
@@ -21,9 +22,7 @@
 #include <string>
 #include <vector>
 
-const float defaultReflections = 10.0f;
-const float fewestReflections = 4.0f;
-const float mostReflections = 60.0f;
+#include "render/reflections.h"
 
 struct HackOptions {
     // The program runs as a hack: the environment names a saver window, or

@@ -11,10 +11,9 @@
 #include "app/window_proc.h"
 #include "app/x11_hack/hack_options.h"
 #include "render/kaleidoscope.h"
+#include "render/reflections.h"
 
 namespace {
-
-const float fullCircle = 360.0f;
 
 // The host stops a hack with SIGTERM (Ctrl+C gives SIGINT): the frame in
 // hand ends, then the loop sees the quit.
@@ -103,7 +102,7 @@ void applyHackOptions(Kaleidoscope& scene, const HackOptions& options) {
     if (scene.mirrorsOff == options.mirrors) scene.toggleMirrors();
     if (scene.glowOff == options.glow) scene.toggleGlow();
     scene.nbrReflections = options.reflections;
-    scene.wedgeAngle = fullCircle / options.reflections;
+    scene.wedgeAngle = wedgeAngleFor(options.reflections);
 }
 
 int runHack(HINSTANCE instance, const HackOptions& options) {

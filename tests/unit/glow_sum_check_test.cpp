@@ -209,32 +209,68 @@ TEST(GlowSumCheck, LeavesTheStateItFoundAndTheBufferCleared) {
     glDeleteTextures(1, &texture);
 }
 
-// When the scene runs the check (at its first frame with the glow) and what
-// it does with the verdict: the sum only where it was wanted and the check
-// agrees; a requested method holds, with the verdict kept for the caller to
-// warn about.
-TEST(GlowSumCheck, SceneSumsOnlyWhereTheCheckAgrees) {
+// What a verdict of the check decides: the sum only where it was wanted and
+// the check agrees; a requested method holds, with the verdict kept for the
+// caller to warn about.
+TEST(GlowSumCheck, SumIsTakenOnlyWhereWantedAndTheCheckAgrees) {
+    GlowSumCheck agrees;
+    agrees.probed = true;
+    agrees.agrees = true;
+    GlowSumCheck refuses;
+    refuses.probed = true;
+    refuses.largestDifference = 3;
+    const GlowSumCheck notProbed;
+    struct Case {
+        const char* name;
+        std::optional<FastGlowMethod> requested;
+        FastGlowMethod wanted;
+        GlowSumCheck check;
+        FastGlowMethod method;
+    };
+    const Case cases[] = {
+        {"sum wanted, check agrees",
+         {},
+         FastGlowMethod::summedImage,
+         agrees,
+         FastGlowMethod::summedImage},
+        {"sum wanted, check refuses",
+         {},
+         FastGlowMethod::summedImage,
+         refuses,
+         FastGlowMethod::litRuns},
+        {"sum wanted, window too small to probe",
+         {},
+         FastGlowMethod::summedImage,
+         notProbed,
+         FastGlowMethod::litRuns},
+        {"sum refused, but asked for", FastGlowMethod::summedImage, FastGlowMethod::summedImage,
+         refuses, FastGlowMethod::summedImage},
+        {"runs wanted", {}, FastGlowMethod::litRuns, notProbed, FastGlowMethod::litRuns},
+        {"runs asked for", FastGlowMethod::litRuns, FastGlowMethod::litRuns, notProbed,
+         FastGlowMethod::litRuns},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(settleFastGlowMethod(c.requested, c.wanted, c.check), c.method) << c.name;
+}
+
+// When the scene runs the check: at its first frame with the glow, where the
+// sum is wanted and the whole capture fits its window.
+TEST(GlowSumCheck, SceneChecksAtItsFirstFrameWithTheGlow) {
     struct Case {
         const char* name;
         int width;
         int height;
         std::optional<FastGlowMethod> requested;
-        int skew;
         bool probed;
-        FastGlowMethod method;
     };
     const Case cases[] = {
-        {"sum off by a step", windowWidth, windowHeight, {}, 1, true, FastGlowMethod::litRuns},
-        {"sum off, but asked for", windowWidth, windowHeight, FastGlowMethod::summedImage, 1, true,
-         FastGlowMethod::summedImage},
-        {"runs asked for", windowWidth, windowHeight, FastGlowMethod::litRuns, 1, false,
-         FastGlowMethod::litRuns},
-        {"window smaller than the capture", 200, 100, {}, 0, false, FastGlowMethod::litRuns},
+        {"sum asked for", windowWidth, windowHeight, FastGlowMethod::summedImage, true},
+        {"runs asked for", windowWidth, windowHeight, FastGlowMethod::litRuns, false},
+        {"window smaller than the capture", 200, 100, {}, false},
     };
     for (const Case& c : cases) {
         SceneOptions options;
         options.glowMethod = c.requested;
-        options.glowSumWeightSkew = c.skew;
         SceneFixture fixture(c.width, c.height, options);
         ASSERT_TRUE(fixture.gl.ok());
         if (!sumWantedHere()) GTEST_SKIP() << "no sum is wanted on " << rendererName();
@@ -243,10 +279,7 @@ TEST(GlowSumCheck, SceneSumsOnlyWhereTheCheckAgrees) {
         EXPECT_EQ(scene.glowMethod, c.requested.value_or(FastGlowMethod::litRuns)) << c.name;
         fixture.renderAt(0.5);
         EXPECT_EQ(scene.glowSumCheck.probed, c.probed) << c.name;
-        if (c.probed) {
-            EXPECT_FALSE(scene.glowSumCheck.agrees) << c.name;
-        }
-        EXPECT_EQ(scene.glowMethod, c.method) << c.name;
+        EXPECT_EQ(scene.glowMethod, c.requested.value_or(FastGlowMethod::litRuns)) << c.name;
     }
 
     // Left alone, the scene takes the sum exactly when its own check agrees.
