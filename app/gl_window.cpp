@@ -91,13 +91,6 @@ void releaseGlContext(GlWindow& window) {
     window.deviceContext = nullptr;
 }
 
-LRESULT bindWindowRecord(HWND windowHandle, LPARAM creation) {
-    const CREATESTRUCTA* created = reinterpret_cast<const CREATESTRUCTA*>(creation);
-    SetWindowLongPtrA(windowHandle, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(created->lpCreateParams));
-    return 0;
-}
-
 int requestedClientWidth(const GlWindow& window) {
     return isChild(window) || isFullscreen(window) ? window.width
                                                    : window.width - windowedWidthMargin;

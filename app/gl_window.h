@@ -57,12 +57,16 @@ bool attachDeviceAndGlContext(GlWindow& window);
 void releaseGlContext(GlWindow& window);
 void reshapeCurrentScene(int width, int height);
 
-// Window procedures find their record through the window: WM_CREATE stores
-// the record CreateWindowExA was given, and windowRecord reads it back (null
-// before WM_CREATE).
-LRESULT bindWindowRecord(HWND windowHandle, LPARAM creation);
+// Window procedures find their record through the window: at WM_CREATE it
+// is the record CreateWindowExA was given, stored for every later message;
+// null for messages before WM_CREATE.
 template <typename Record>
-Record* windowRecord(HWND windowHandle) {
+Record* windowRecord(HWND windowHandle, UINT message, LPARAM lParam) {
+    if (message == WM_CREATE) {
+        const CREATESTRUCTA* created = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(windowHandle, GWLP_USERDATA,
+                          reinterpret_cast<LONG_PTR>(created->lpCreateParams));
+    }
     return reinterpret_cast<Record*>(GetWindowLongPtrA(windowHandle, GWLP_USERDATA));
 }
 

@@ -39,8 +39,7 @@ bool refusedSystemCommand(WPARAM wParam) {
 }  // namespace
 
 LRESULT CALLBACK windowProc(HWND windowHandle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) return bindWindowRecord(windowHandle, lParam);
-    GlWindow* window = windowRecord<GlWindow>(windowHandle);
+    GlWindow* window = windowRecord<GlWindow>(windowHandle, message, lParam);
     if (!window) return DefWindowProcA(windowHandle, message, wParam, lParam);
     switch (message) {
     case WM_SIZE:

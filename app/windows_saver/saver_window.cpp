@@ -77,8 +77,7 @@ bool fullScreenMessage(SaverRun& run, UINT message, WPARAM wParam, LRESULT& resu
 }
 
 LRESULT CALLBACK saverWindowProc(HWND windowHandle, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CREATE) return bindWindowRecord(windowHandle, lParam);
-    SaverRun* run = windowRecord<SaverRun>(windowHandle);
+    SaverRun* run = windowRecord<SaverRun>(windowHandle, message, lParam);
     if (!run) return DefWindowProcA(windowHandle, message, wParam, lParam);
     switch (message) {
     case WM_SIZE:
