@@ -6,7 +6,8 @@
 // pointer and keyboard), never maps, raises or changes the cursor of it, and
 // treats the X window's end (its DestroyNotify, or an error of a request for
 // it after which the window is found gone) as the end of its own window.
-#include "sdl_window.h"
+#include "foreign_window.h"
+#include "platform_internal.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>

@@ -5,7 +5,8 @@
 // idle timer) for as long as any window of its own is open. Windows drawn
 // into another program's X window (a screen-saver host's) leave the screen
 // saver alone: suspending it would tell the host the user is back.
-#include "sdl_window.h"
+#include "foreign_window.h"
+#include "platform_internal.h"
 
 void platform::updateScreenSaver() {
     if (!videoIsOpen()) return;

@@ -1,6 +1,7 @@
 // Windows: creation with WM_CREATE, showing with the first WM_SIZE, the fixed
 // frame of decorated windows, rectangles and the user data slot.
-#include "sdl_window.h"
+#include "foreign_window.h"
+#include "platform_internal.h"
 
 #include <algorithm>
 #include <cmath>
