@@ -122,9 +122,10 @@ int virtualKeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode);
 // Whether Win32 reports the key as a system key (Alt held, or Alt or F10).
 bool isSystemKey(int virtualKey, Uint16 modifiers);
 
-// Suspends the screen saver and monitor power-down while a window of the
-// layer's own exists (windows drawn into another program's leave it alone).
-void updateScreenSaver();
+// Keeps the system's screen saver and monitor power-down away while a window
+// of the layer's own exists (windows drawn into another program's leave them
+// alone); called whenever a window is made or destroyed (idle_inhibit.cpp).
+void updateIdleInhibit();
 
 // Calls the console control handlers for SIGINT and SIGTERM received since
 // the last look (console_signals.cpp); whether there was any.

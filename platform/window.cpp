@@ -127,7 +127,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     liveWindows().push_back(window);
-    platform::updateScreenSaver();
+    platform::updateIdleInhibit();
     platform::applyCursorVisibility();
 
     CREATESTRUCTA creation{
@@ -147,7 +147,7 @@ BOOL DestroyWindow(HWND window) {
     platform::discardMessagesFor(window);
     SDL_DestroyWindow(window->sdlWindow);
     delete window;
-    platform::updateScreenSaver();
+    platform::updateIdleInhibit();
     return TRUE;
 }
 
