@@ -10,7 +10,6 @@
 #include "app/main_loop.h"
 #include "app/saver_mode.h"
 #include "app/shell_start.h"
-#include "render/freed_memory.h"
 #ifdef _WIN32
 #include "app/saver/screen_saver.h"
 #endif
@@ -23,7 +22,6 @@ GlWindow glWindow;
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    keepFreedMemoryForReuse();
 #ifdef _WIN32
     // Copied or renamed to a ".scr", the program is a Windows screen saver.
     if (runsAsScreenSaver(instance)) return runScreenSaver(instance, commandLine);

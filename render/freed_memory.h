@@ -1,14 +1,3 @@
-#ifndef GLIMMORA_RENDER_FREED_MEMORY_H
-#define GLIMMORA_RENDER_FREED_MEMORY_H
-
-// A software rasteriser allocates and frees buffers the size of a frame, or
-// of a window's worth of bins, every frame. The GNU C library hands such
-// blocks back to the kernel as they are freed (large ones are mapped and
-// unmapped, and the top of the heap is trimmed), so every frame pays again
-// for faulting in and zeroing their pages: in a small window that is most of
-// a frame. Called once at the start of a process, before any drawing, this
-// keeps freed memory in the process for the next frame to reuse; the process
-// then holds on to what it needed at its busiest. Elsewhere it does nothing.
-void keepFreedMemoryForReuse();
-
-#endif
+// The allocator policy belongs to the platform layer; the benchmark and the
+// gallery programs include it by this name.
+#include "platform/freed_memory.h"
