@@ -8,10 +8,8 @@
 #include "app/standalone_program.h"
 #include "app/x11_hack/hack_options.h"
 #include "app/x11_hack/hack_run.h"
-#include "render/freed_memory.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
-    keepFreedMemoryForReuse();
     const HackOptions hack = parseHackOptions(commandLine, std::getenv("XSCREENSAVER_WINDOW"));
     if (hack.saverMode) return runHack(instance, hack);
     return runStandaloneProgram(instance);

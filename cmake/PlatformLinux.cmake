@@ -29,13 +29,14 @@ add_library(glimmora_platform STATIC
   platform/display.cpp
   platform/fonts.cpp
   platform/foreign_window.cpp
+  platform/freed_memory.cpp
   platform/gl_context.cpp
+  platform/idle_inhibit.cpp
   platform/kernel.cpp
   platform/keys.cpp
   platform/message_box.cpp
   platform/messages.cpp
   platform/resources.cpp
-  platform/screen_saver.cpp
   platform/window.cpp
   platform/window_class.cpp
   ${EMBEDDED_SOURCE})

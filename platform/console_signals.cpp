@@ -3,7 +3,7 @@
 // (CTRL_CLOSE_EVENT). The signal handler only counts; the program's handlers
 // run on its own thread from the next PeekMessageA, so they may post
 // messages as they would on Windows.
-#include "sdl_window.h"
+#include "platform_internal.h"
 
 #include <signal.h>
 

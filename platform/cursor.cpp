@@ -1,5 +1,5 @@
 // The cursor: Win32's display count, and the one system cursor the shell loads.
-#include "sdl_window.h"
+#include "platform_internal.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SDL's video subsystem, opened on first use (and tried again after a
 // failure), and the desktop it shows.
-#include "sdl_window.h"
+#include "platform_internal.h"
 
 #include <dlfcn.h>
 #include <link.h>

@@ -6,7 +6,8 @@
 // pointer and keyboard), never maps, raises or changes the cursor of it, and
 // treats the X window's end (its DestroyNotify, or an error of a request for
 // it after which the window is found gone) as the end of its own window.
-#include "sdl_window.h"
+#include "foreign_window.h"
+#include "platform_internal.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-XErrorHandler previousErrorHandler = nullptr;
 
 unsigned long nativeIdOf(HWND parent) { return reinterpret_cast<UINT_PTR>(parent); }
 
@@ -27,31 +26,78 @@ HWND recordForNativeId(unsigned long id) {
     return nullptr;
 }
 
-// The first error code of the GLX extension on SDL's connection (0 before a
-// foreign window was taken over).
-int glxFirstError = 0;
-// Set by an error that a vanished foreign window explains; the windows are
-// then checked at the next pump.
-bool foreignWindowSuspect = false;
-
-// Whether a host's window was ever taken over: from then on SDL may make
-// requests for a window its host has destroyed, up to the window's last
-// teardown. Set while a window is being taken over, and whether it vanished
-// meanwhile (a host that stops a hack as it starts destroys its window).
-bool tookOverAWindow = false;
-bool adopting = false;
-bool vanishedWhileAdopting = false;
-
 // The GLX protocol's error numbers, counted from its first error code.
 const int glxBadDrawable = 2;
 const int glxBadCurrentWindow = 5;
 const int glxBadCurrentDrawable = 11;
 const int glxBadWindow = 12;
 
+// What the X error handler knows of the foreign windows. Xlib's handler takes
+// no user data, so this one record lives at file scope; the functions below
+// are the only ones that change it.
+struct ForeignWindowWatch {
+    enum class Stage {
+        // No host's window was ever taken over: every error goes on to the
+        // handler that was there before.
+        neverTookOver,
+        // A window is being taken over (a host that stops a hack as it starts
+        // destroys its window meanwhile).
+        adopting,
+        // An error that a vanished window explains came while adopting.
+        vanishedWhileAdopting,
+        // A window was taken over: from then on SDL may make requests for a
+        // window its host has destroyed, up to the window's last teardown.
+        watching,
+    };
+    Stage stage = Stage::neverTookOver;
+    // The first error code of the GLX extension on SDL's connection (0 before
+    // a foreign window was taken over).
+    int glxFirstError = 0;
+    // Set by an error that a vanished foreign window explains; the windows
+    // are then checked at the next pump.
+    bool suspect = false;
+    // The handler found when this one was installed.
+    XErrorHandler previousHandler = nullptr;
+};
+
+ForeignWindowWatch watch;
+
+void beginAdopting() { watch.stage = ForeignWindowWatch::Stage::adopting; }
+
+// Ends a takeover; whether the window outlived it.
+bool endAdopting() {
+    const bool vanished = watch.stage == ForeignWindowWatch::Stage::vanishedWhileAdopting;
+    watch.stage = ForeignWindowWatch::Stage::watching;
+    return !vanished;
+}
+
+// Learns the GLX extension's error codes on SDL's connection.
+void learnGlxErrors(Display* display) {
+    int opcode = 0, firstEvent = 0, firstError = 0;
+    watch.glxFirstError =
+        XQueryExtension(display, "GLX", &opcode, &firstEvent, &firstError) ? firstError : 0;
+}
+
+// An error that a vanished window explains: the windows are checked at the
+// next pump, and a takeover under way has failed.
+void noteVanishedDrawable() {
+    if (watch.stage == ForeignWindowWatch::Stage::adopting)
+        watch.stage = ForeignWindowWatch::Stage::vanishedWhileAdopting;
+    watch.suspect = true;
+}
+
+// Whether an error since the last look made the windows suspect; the next
+// look starts afresh.
+bool takeSuspicion() {
+    const bool suspect = watch.suspect;
+    watch.suspect = false;
+    return suspect;
+}
+
 bool isVanishedDrawableError(int code) {
     if (code == BadWindow || code == BadDrawable || code == BadMatch) return true;
-    if (glxFirstError == 0) return false;
-    const int glx = code - glxFirstError;
+    if (watch.glxFirstError == 0) return false;
+    const int glx = code - watch.glxFirstError;
     return glx == glxBadDrawable || glx == glxBadCurrentWindow || glx == glxBadWindow ||
            glx == glxBadCurrentDrawable;
 }
@@ -63,13 +109,13 @@ bool isVanishedDrawableError(int code) {
 // windows"; every other error goes on to the handler that was there before
 // (Xlib's ends the process).
 int onXError(Display* display, XErrorEvent* error) {
-    if (tookOverAWindow && isVanishedDrawableError(error->error_code)) {
-        if (adopting) vanishedWhileAdopting = true;
+    if (watch.stage != ForeignWindowWatch::Stage::neverTookOver &&
+        isVanishedDrawableError(error->error_code)) {
+        noteVanishedDrawable();
         if (HWND window = recordForNativeId(error->resourceid)) window->foreignGone = true;
-        foreignWindowSuspect = true;
         return 0;
     }
-    return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+    return watch.previousHandler ? watch.previousHandler(display, error) : 0;
 }
 
 // Xlib has one handler per process, and SDL puts back the one it found when
@@ -77,7 +123,7 @@ int onXError(Display* display, XErrorEvent* error) {
 // there before unless that is already this one.
 void installErrorHandler() {
     const XErrorHandler current = XSetErrorHandler(onXError);
-    if (current != onXError) previousErrorHandler = current;
+    if (current != onXError) watch.previousHandler = current;
 }
 
 enum class NativeWindowState { missing, withoutGl, drawable };
@@ -137,9 +183,7 @@ bool platform::adoptForeignWindow(HWND window, HWND parent) {
     Display* display = nullptr;
     Window native = 0;
     SDL_Window* made = nullptr;
-    tookOverAWindow = true;
-    adopting = true;
-    vanishedWhileAdopting = false;
+    beginAdopting();
     if (requested) {
         made = SDL_CreateWindowFrom(reinterpret_cast<void*>(static_cast<UINT_PTR>(requested)));
     } else {
@@ -154,11 +198,9 @@ bool platform::adoptForeignWindow(HWND window, HWND parent) {
     }
     if (made) display = sdlDisplayOf(made, &native);
     if (display) XSync(display, False);  // errors of the takeover arrive here at the latest
-    adopting = false;
-    int opcode = 0, firstEvent = 0;
-    if (display && XQueryExtension(display, "GLX", &opcode, &firstEvent, &glxFirstError) == 0)
-        glxFirstError = 0;
-    if (!made || !display || vanishedWhileAdopting) {
+    const bool outlivedTakeover = endAdopting();
+    if (display) learnGlxErrors(display);
+    if (!made || !display || !outlivedTakeover) {
         if (made) SDL_DestroyWindow(made);
         return false;
     }
@@ -200,8 +242,7 @@ void platform::translateForeignEvent(const SDL_SysWMmsg& message) {
 }
 
 void platform::reapForeignWindows() {
-    if (foreignWindowSuspect) {
-        foreignWindowSuspect = false;
+    if (takeSuspicion()) {
         XWindowAttributes attributes;
         for (HWND window : liveWindowList())
             if (window->foreignId &&

@@ -1,7 +1,8 @@
 // Device contexts, pixel formats and WGL contexts over SDL's GL support.
 // Each window owns one device context (every class behaves as CS_OWNDC). A
 // pixel format number indexes the formats ChoosePixelFormat has handed out.
-#include "sdl_window.h"
+#include "foreign_window.h"
+#include "platform_internal.h"
 
 #include <algorithm>
 #include <vector>

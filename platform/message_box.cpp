@@ -1,7 +1,7 @@
 // Message boxes: the text always goes to standard error, where a Linux user
 // starting the program from a terminal looks; a dialog follows when a display
 // is open.
-#include "sdl_window.h"
+#include "platform_internal.h"
 
 #include <cstdio>
 

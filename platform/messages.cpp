@@ -1,7 +1,8 @@
 // The message queue of the one GUI thread. Input arrives as posted messages
 // (keys); changes of the window (size, close) are sent straight to the window
 // procedure while events are being pumped, as Win32 sends them.
-#include "sdl_window.h"
+#include "foreign_window.h"
+#include "platform_internal.h"
 
 #include <algorithm>
 #include <deque>

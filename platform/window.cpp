@@ -1,6 +1,7 @@
 // Windows: creation with WM_CREATE, showing with the first WM_SIZE, the fixed
 // frame of decorated windows, rectangles and the user data slot.
-#include "sdl_window.h"
+#include "foreign_window.h"
+#include "platform_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -126,7 +127,7 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
         return nullptr;
     }
     liveWindows().push_back(window);
-    platform::updateScreenSaver();
+    platform::updateIdleInhibit();
     platform::applyCursorVisibility();
 
     CREATESTRUCTA creation{
@@ -146,7 +147,7 @@ BOOL DestroyWindow(HWND window) {
     platform::discardMessagesFor(window);
     SDL_DestroyWindow(window->sdlWindow);
     delete window;
-    platform::updateScreenSaver();
+    platform::updateIdleInhibit();
     return TRUE;
 }
 

@@ -1,6 +1,6 @@
 // The window class registry: class names to window procedures. Win32 keeps
 // more per class; the shell needs only the procedure and the name.
-#include "sdl_window.h"
+#include "platform_internal.h"
 
 #include <map>
 #include <string>

@@ -1,10 +1,13 @@
 // The Linux process entry: hands over to the program's WinMain as Windows
 // would, with the module handle of the executable, the normal show command
 // and the arguments joined into one command line (quoted where a word holds
-// a blank or a quote, so the shell's splitting gives them back).
+// a blank or a quote, so the shell's splitting gives them back). The
+// process's allocator policy is set first, before anything allocates frames.
 #include <windows.h>
 
 #include <string>
+
+#include "platform/freed_memory.h"
 
 namespace {
 
@@ -21,6 +24,7 @@ std::string quoted(const std::string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
     std::string commandLine;
     for (int index = 1; index < argc; ++index) {
         if (index > 1) commandLine += ' ';

@@ -172,4 +172,75 @@ TEST_F(VanishingWindow, TheFrameAfterASwapTakesTheSizeTheHostGaveTheWindow) {
               (std::vector<GLubyte>{255, 0, 0, 255}));
 }
 
+// Errors of requests that no vanished window explains. Xlib has one error
+// handler per process: the layer's stands in front of the one that was there
+// when SDL's video opened, passes on every error that is none of its
+// business, and takes one that a vanished window would explain as a reason
+// to look at its windows, not as their end.
+std::vector<int> errorsPassedOn;
+
+int recordPassedOn(Display*, XErrorEvent* error) {
+    errorsPassedOn.push_back(error->error_code);
+    return 0;
+}
+
+class ErrorsWhileAWindowIsTakenOver : public VanishingWindow {
+protected:
+    // Installed before the window is made, so before SDL's video opens.
+    void SetUp() override {
+        errorsPassedOn.clear();
+        before = XSetErrorHandler(recordPassedOn);
+        VanishingWindow::SetUp();
+    }
+    void TearDown() override {
+        VanishingWindow::TearDown();
+        XSetErrorHandler(before);
+    }
+
+    XErrorHandler before = nullptr;
+};
+
+struct FailingRequest {
+    const char* what;
+    void (*make)(Display* display);
+    std::vector<int> passedOn;
+};
+
+void askForAnAtomThatWasNeverMade(Display* display) {
+    if (char* name = XGetAtomName(display, 0x1fffffff)) XFree(name);
+}
+
+void askAboutAWindowThatIsGone(Display* display) {
+    const Window gone =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 8, 8, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    XWindowAttributes attributes;
+    XGetWindowAttributes(display, gone, &attributes);
+}
+
+TEST_F(ErrorsWhileAWindowIsTakenOver, GoOnToTheHandlerBeforeUnlessAVanishedWindowExplainsThem) {
+    const FailingRequest cases[] = {
+        {"an atom that was never made", askForAnAtomThatWasNeverMade, {BadAtom}},
+        {"a window that is gone, not the one taken over", askAboutAWindowThatIsGone, {}},
+    };
+    ASSERT_TRUE(wglMakeCurrent(deviceContext, context));
+    for (const FailingRequest& request : cases) {
+        SCOPED_TRACE(request.what);
+        errorsPassedOn.clear();
+        Display* display = XOpenDisplay(nullptr);
+        ASSERT_NE(display, nullptr);
+        request.make(display);
+        XSync(display, False);
+        XCloseDisplay(display);
+        EXPECT_EQ(errorsPassedOn, request.passedOn);
+        // The window taken over is still there, and so is the layer's.
+        MSG message;
+        PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
+        EXPECT_TRUE(IsWindow(window));
+        EXPECT_EQ(destroyMessages, 0);
+        EXPECT_EQ(clearAndRead(green), (std::vector<GLubyte>{0, 255, 0, 255}));
+        EXPECT_TRUE(SwapBuffers(deviceContext));
+    }
+}
+
 }  // namespace

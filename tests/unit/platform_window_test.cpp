@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/sdl_window.h"
+#include "platform/platform_internal.h"
 #include "support/offscreen_video.h"
 
 namespace {

@@ -1,8 +1,11 @@
-// What the Linux platform files share about windows, device contexts and GL
-// contexts: each Win32 handle points to one of these records, and each window
-// record owns the SDL window that stands for it on screen.
-#ifndef GLIMMORA_PLATFORM_SDL_WINDOW_H
-#define GLIMMORA_PLATFORM_SDL_WINDOW_H
+// What the files of the Linux platform layer share: the records that the
+// Win32 handles of windows, device contexts and GL contexts point to (each
+// window record owns the SDL window that stands for it on screen), SDL's
+// video, the window list, the message queue, keys, console signals and the
+// cursor. Windows drawn into another program's X window have a header of
+// their own (foreign_window.h).
+#ifndef GLIMMORA_PLATFORM_PLATFORM_INTERNAL_H
+#define GLIMMORA_PLATFORM_PLATFORM_INTERNAL_H
 
 #include <windows.h>
 
@@ -10,8 +13,6 @@
 
 #include <string>
 #include <vector>
-
-struct _XDisplay;
 
 // The attributes SDL needs before it makes a window: it picks the GL visual
 // at creation, so the window has to be made again when they change.
@@ -121,55 +122,10 @@ int virtualKeyFromSdl(SDL_Keycode keycode, SDL_Scancode scancode);
 // Whether Win32 reports the key as a system key (Alt held, or Alt or F10).
 bool isSystemKey(int virtualKey, Uint16 modifiers);
 
-// Suspends the screen saver and monitor power-down while a window of the
-// layer's own exists (windows drawn into another program's leave it alone).
-void updateScreenSaver();
-
-// Windows drawn into an X window of another program (foreign_window.cpp).
-// Whether CreateWindowExA with this parent and style takes over a foreign
-// X window rather than making one.
-bool isForeignParent(HWND parent, DWORD style);
-// Takes over the X window the parent stands for: the record's SDL window
-// draws into it; false when it does not exist or OpenGL cannot draw on it.
-bool adoptForeignWindow(HWND window, HWND parent);
-int foreignWindowCount();
-// ShowWindow for a foreign window: only the first WM_SIZE; the window's
-// owner maps and stacks it.
-BOOL showForeignWindow(HWND window);
-// The client rectangle of the X window a foreign handle stands for.
-BOOL foreignClientRect(HWND parent, LPRECT rect);
-// Destroys (with WM_DESTROY) every window whose X window has gone away, as
-// Win32 destroys a child with its parent.
-void reapForeignWindows();
-void translateForeignEvent(const SDL_SysWMmsg& message);
-
-// Holds the X server for this client while it lives, and says whether the
-// foreign window it was made for still exists: then no other client (its host
-// above all) can destroy the window before the hold ends. The GL driver asks
-// the server for a drawable's size when a context is made current on it and
-// when the first drawing after a swap begins, and takes a failed answer for a
-// size it never set (a frame of any size, often gigabytes, or a crash); such
-// a question is only safe under a hold that found the window. For a window of
-// the layer's own it holds nothing and finds the window.
-class ForeignWindowHold {
-public:
-    explicit ForeignWindowHold(HWND window);
-    ~ForeignWindowHold();
-    ForeignWindowHold(const ForeignWindowHold&) = delete;
-    ForeignWindowHold& operator=(const ForeignWindowHold&) = delete;
-
-    bool windowExists() const { return exists; }
-
-private:
-    _XDisplay* display = nullptr;  // Xlib's Display
-    bool exists = true;
-};
-
-// After a swap of a foreign window with its context current: begins the
-// driver's next frame at once, under a hold, so it learns the window's size
-// while the window surely exists; if the window has gone, the context is
-// released instead, so no drawing before the window is reaped asks about it.
-void beginForeignFrame(HWND window);
+// Keeps the system's screen saver and monitor power-down away while a window
+// of the layer's own exists (windows drawn into another program's leave them
+// alone); called whenever a window is made or destroyed (idle_inhibit.cpp).
+void updateIdleInhibit();
 
 // Calls the console control handlers for SIGINT and SIGTERM received since
 // the last look (console_signals.cpp); whether there was any.

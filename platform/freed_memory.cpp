@@ -1,4 +1,4 @@
-#include "render/freed_memory.h"
+#include "platform/freed_memory.h"
 
 // Any header of the C library says whether it is the GNU one.
 #include <cstdlib>

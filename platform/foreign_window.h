@@ -1,0 +1,62 @@
+// Windows drawn into an X window of another program (a screen-saver host's):
+// how the rest of the layer takes one over, asks about it, and learns of its
+// end.
+#ifndef GLIMMORA_PLATFORM_FOREIGN_WINDOW_H
+#define GLIMMORA_PLATFORM_FOREIGN_WINDOW_H
+
+#include <windows.h>
+
+#include <SDL.h>
+
+struct _XDisplay;
+
+namespace platform {
+
+// Whether CreateWindowExA with this parent and style takes over a foreign
+// X window rather than making one.
+bool isForeignParent(HWND parent, DWORD style);
+// Takes over the X window the parent stands for: the record's SDL window
+// draws into it; false when it does not exist or OpenGL cannot draw on it.
+bool adoptForeignWindow(HWND window, HWND parent);
+int foreignWindowCount();
+// ShowWindow for a foreign window: only the first WM_SIZE; the window's
+// owner maps and stacks it.
+BOOL showForeignWindow(HWND window);
+// The client rectangle of the X window a foreign handle stands for.
+BOOL foreignClientRect(HWND parent, LPRECT rect);
+// Destroys (with WM_DESTROY) every window whose X window has gone away, as
+// Win32 destroys a child with its parent.
+void reapForeignWindows();
+void translateForeignEvent(const SDL_SysWMmsg& message);
+
+// Holds the X server for this client while it lives, and says whether the
+// foreign window it was made for still exists: then no other client (its host
+// above all) can destroy the window before the hold ends. The GL driver asks
+// the server for a drawable's size when a context is made current on it and
+// when the first drawing after a swap begins, and takes a failed answer for a
+// size it never set (a frame of any size, often gigabytes, or a crash); such
+// a question is only safe under a hold that found the window. For a window of
+// the layer's own it holds nothing and finds the window.
+class ForeignWindowHold {
+public:
+    explicit ForeignWindowHold(HWND window);
+    ~ForeignWindowHold();
+    ForeignWindowHold(const ForeignWindowHold&) = delete;
+    ForeignWindowHold& operator=(const ForeignWindowHold&) = delete;
+
+    bool windowExists() const { return exists; }
+
+private:
+    _XDisplay* display = nullptr;  // Xlib's Display
+    bool exists = true;
+};
+
+// After a swap of a foreign window with its context current: begins the
+// driver's next frame at once, under a hold, so it learns the window's size
+// while the window surely exists; if the window has gone, the context is
+// released instead, so no drawing before the window is reaped asks about it.
+void beginForeignFrame(HWND window);
+
+}  // namespace platform
+
+#endif
