@@ -10,7 +10,7 @@
 # xdpyinfo and xdotool.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/e2e/lib.sh"
+source "$here/../tests/toolbox.sh"
 
 size=${1:-}
 seconds=${2:-}
@@ -30,9 +30,9 @@ counter="$build/glimmora_frame_counter.so"
 # The rate the program paces its frames to, from the scene's own setting.
 target=$(sed -n 's/^ *targetFps = \([0-9]*\);.*/\1/p' "$here/../render/kaleidoscope.cpp")
 
-e2e_begin
+begin_work_dir
 start_xvfb "${size}x24"
-export GLIMMORA_FRAME_COUNT_FILE="$E2E_DIR/frames"
+export GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/frames"
 LD_PRELOAD="$counter" start_program "$program"
 wait_for_window '^Glimmora$' 30 >/dev/null || fail "no window"
 sleep "$warmUpSeconds"
