@@ -16,7 +16,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../toolbox.sh"
 # program, the image probe and the X helper, as absolute paths, since the
 # test works in a folder of its own (WORK_DIR, made here).
 e2e_setup() {
-    PROGRAM=$(realpath "${1:?usage: $0 PROGRAM [PROBE X_HELPER]}")
+    (($# >= 1)) || { echo "usage: $0 PROGRAM [PROBE X_HELPER]" >&2; exit 2; }
+    PROGRAM=$(realpath "$1")
     PROBE=${2:+$(realpath "$2")}
     X_HELPER=${3:+$(realpath "$3")}
     begin_work_dir
