@@ -43,15 +43,6 @@ start_openbox() {
     fail "openbox did not start: $(cat "$WORK_DIR/openbox.log")"
 }
 
-# Starts the program in the background with its output in WORK_DIR/stdout and
-# WORK_DIR/stderr. Sets PROGRAM_PID; call it directly, not in $(...), so the
-# test's shell is the program's parent and wait_for_exit gets its exit code.
-start_program() {
-    "$@" >"$WORK_DIR/stdout" 2>"$WORK_DIR/stderr" &
-    PROGRAM_PID=$!
-    track_pid "$PROGRAM_PID"
-}
-
 # Frames are being drawn: the program uses at least MIN_TICKS (default 10)
 # clock ticks of processor time within 20 seconds.
 frames_running() {
