@@ -2,7 +2,10 @@
 // frames the program presents and keeps the count, as decimal text, at the
 // start of the file GLIMMORA_FRAME_COUNT_FILE names, so that another process
 // can read how many frames reached the window by any moment. Without that
-// variable it counts nothing and the program runs as ever.
+// variable it counts nothing and the program runs as ever. It also writes
+// the frame rate the program paces itself to into GLIMMORA_FRAME_PACE_FILE,
+// from the same header the program is built with, so the measurement names
+// the target the program really had.
 #include <SDL.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -11,6 +14,8 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+
+#include "render/frame_clock.h"
 
 namespace {
 
@@ -24,6 +29,16 @@ int countFile() {
         return path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
     }();
     return file;
+}
+
+// Written once, as the module is loaded.
+__attribute__((constructor)) void writePace() {
+    const char* path = std::getenv("GLIMMORA_FRAME_PACE_FILE");
+    if (!path) return;
+    if (FILE* file = std::fopen(path, "w")) {
+        std::fprintf(file, "%d\n", targetFramesPerSecond);
+        std::fclose(file);
+    }
 }
 
 }  // namespace

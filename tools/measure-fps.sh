@@ -10,7 +10,7 @@
 # xdpyinfo and xdotool.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/e2e/lib.sh"
+source "$here/../tests/toolbox.sh"
 
 size=${1:-}
 seconds=${2:-}
@@ -27,14 +27,14 @@ counter="$build/glimmora_frame_counter.so"
     echo "no $program or $counter: build the project first" >&2
     exit 1
 }
-# The rate the program paces its frames to, from the scene's own setting.
-target=$(sed -n 's/^ *targetFps = \([0-9]*\);.*/\1/p' "$here/../render/kaleidoscope.cpp")
-
-e2e_begin
+begin_work_dir
 start_xvfb "${size}x24"
-export GLIMMORA_FRAME_COUNT_FILE="$E2E_DIR/frames"
+# The counter also writes the rate the program paces its frames to.
+export GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/frames" GLIMMORA_FRAME_PACE_FILE="$WORK_DIR/pace"
 LD_PRELOAD="$counter" start_program "$program"
 wait_for_window '^Glimmora$' 30 >/dev/null || fail "no window"
+target=$(cat "$GLIMMORA_FRAME_PACE_FILE" 2>/dev/null)
+[[ $target =~ ^[0-9]+$ ]] || fail "the frame counter gave no pace: $counter is out of date"
 sleep "$warmUpSeconds"
 
 frames() { tr -d ' \n' <"$GLIMMORA_FRAME_COUNT_FILE"; }

@@ -27,7 +27,7 @@ stage "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGLIMMORA_SANITIZE=ON -DGLIMMORA_WERROR=ON
 cmake --build build-sanitize -j "$jobs"
 # Any report ends the process with a failing status; the end-to-end tests
-# also collect the program's reports (tests/e2e/lib.sh). Leaks are suppressed
+# also collect the program's reports (tests/toolbox.sh). Leaks are suppressed
 # only inside the GL driver and the X, SDL and font libraries.
 ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -40,8 +40,19 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 cmake --build build-fuzz -j "$jobs" --target glimmora-mask-fuzzer
 tools/fuzz-masks.sh build-fuzz/fuzz/glimmora-mask-fuzzer 60
 
-if [ -x tools/windows/run-wine-tests.sh ]; then
+if [ -x tools/windows/build.sh ]; then
     stage "Windows executable under Wine"
     tools/windows/build.sh build-windows
-    tools/windows/run-wine-tests.sh build-windows
+    # ctest runs the Windows tests on this host (tests/WindowsTests.cmake),
+    # one at a time, in one Wine prefix.
+    status=0
+    rm -f build-windows/windows-tests.xml
+    ctest --test-dir build-windows --output-on-failure --output-junit windows-tests.xml || status=$?
+    # The tests themselves, named windows.*, without the Wine prefix's
+    # making and removal around them.
+    results=$(grep -o '<testcase name="windows\.[^"]*"[^>]*' build-windows/windows-tests.xml || true)
+    total=$(grep -c . <<<"$results" || true)
+    passed=$(grep -c 'status="run"' <<<"$results" || true)
+    echo "Windows: $passed passed, $((total - passed)) failed"
+    ((status == 0 && total > 0 && passed == total)) || exit 1
 fi

@@ -12,10 +12,10 @@
 set -u
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 program=$(realpath "$1")
-source "$repo/tests/e2e/lib.sh"
-e2e_begin
+source "$repo/tests/toolbox.sh"
+begin_work_dir
 
-log="$E2E_DIR/valgrind.log"
+log="$WORK_DIR/valgrind.log"
 start_xvfb 320x240x24
 started=$SECONDS
 start_program valgrind --leak-check=full --show-leak-kinds=definite --errors-for-leak-kinds=definite \

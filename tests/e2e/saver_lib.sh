@@ -1,36 +1,24 @@
-# Helpers for the screen-saver tests, on top of lib.sh. Source after it.
+# shellcheck shell=bash
+# Helpers for the screen-saver tests, on top of lib.sh.
 
-# Milliseconds on a monotonic-enough clock, for "within N seconds" checks.
-now_ms() {
-    echo $(($(date +%s%N) / 1000000))
-}
-
-# The bound in ms for something the program must do within MS: as given,
-# but two and a half times that for a sanitizer build of PROGRAM, whose
-# leak check alone takes most of a second when the process ends.
-time_limit_ms() {
-    local ms=$1 program=$2
-    if grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$program")/CMakeCache.txt"; then
-        echo $((ms * 5 / 2))
-    else
-        echo "$ms"
-    fi
-}
+[[ -n ${SAVER_LIB_LOADED:-} ]] && return 0
+SAVER_LIB_LOADED=1
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 # Makes a host window of WIDTHxHEIGHT as a screen-saver host does; sets
 # HOST_ID and HOST_PID (the helper keeps the window until it is killed).
 start_host_window() {
-    local size=$1 kind=${2:-} deadline=$((SECONDS + 20)) idFile
-    idFile=$(mktemp -p "$E2E_DIR" host-id.XXXXXX)
-    "$X_HELPER" host "$size" $kind >"$idFile" 2>>"$E2E_DIR/host.log" &
+    local size=$1 kind=${2:-} deadline=$((SECONDS + 20)) id_file
+    id_file=$(mktemp -p "$WORK_DIR" host-id.XXXXXX)
+    "$X_HELPER" host "$size" $kind >"$id_file" 2>>"$WORK_DIR/host.log" &
     HOST_PID=$!
     track_pid "$HOST_PID"
-    until [[ -s "$idFile" ]]; do
-        kill -0 "$HOST_PID" 2>/dev/null || fail "the host window helper ended: $(cat "$E2E_DIR/host.log")"
+    until [[ -s "$id_file" ]]; do
+        kill -0 "$HOST_PID" 2>/dev/null || fail "the host window helper ended: $(cat "$WORK_DIR/host.log")"
         ((SECONDS < deadline)) || fail "no host window"
         sleep 0.05
     done
-    HOST_ID=$(head -n1 "$idFile")
+    HOST_ID=$(head -n1 "$id_file")
     [[ $HOST_ID == 0x* ]] || fail "the host window helper printed '$HOST_ID'"
 }
 
@@ -66,8 +54,6 @@ wait_for_filled_shot() {
     return 1
 }
 
-more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
 # The picture turned by DEGREES about its centre matches itself.
 expect_symmetric() {
     local file=$1 degrees=$2 what=$3 mismatch
@@ -84,31 +70,23 @@ expect_asymmetric() {
 }
 
 # --- The real screen-saver daemon. It refuses to run hacks as root, so it
-# runs as the unprivileged user nobody with a private HOME in E2E_DIR, under
+# runs as the unprivileged user nobody with a private HOME in WORK_DIR, under
 # the reaper (glimmora_x_helper reaper), which collects the hacks whose
 # host process has already gone and writes their ends to REAP_LOG.
 SAVER_USER=nobody
 DAEMON_REAPER_PID=""
 
-# Lets the saver's user into E2E_DIR (sanitizer reports are written there)
-# and onto the display, and replaces the cleanup trap with one that stops
-# the daemon first.
+# Lets the saver's user into WORK_DIR (sanitizer reports are written there)
+# and onto the display, and has the cleanup stop the daemon first.
 saver_begin() {
-    chmod 1777 "$E2E_DIR"
-    SAVER_HOME="$E2E_DIR/saver-home"
-    REAP_LOG="$E2E_DIR/reaped"
-    DAEMON_LOG="$E2E_DIR/daemon.log"
+    chmod 1777 "$WORK_DIR"
+    SAVER_HOME="$WORK_DIR/saver-home"
+    REAP_LOG="$WORK_DIR/reaped"
+    DAEMON_LOG="$WORK_DIR/daemon.log"
     : >"$REAP_LOG"
     mkdir -p "$SAVER_HOME"
     chown "$SAVER_USER" "$SAVER_HOME"
-    trap saver_cleanup EXIT
-}
-
-saver_cleanup() {
-    local status=$?
-    stop_daemon
-    (exit "$status")
-    e2e_cleanup
+    on_cleanup stop_daemon
 }
 
 as_saver_user() {
@@ -168,13 +146,6 @@ stop_daemon() {
     DAEMON_REAPER_PID=""
 }
 
-# Kills a process and its descendants, by PID, children first.
-kill_tree() {
-    local child
-    for child in $(pgrep -P "$1"); do kill_tree "$child"; done
-    kill -KILL "$1" 2>/dev/null
-}
-
 # The running hack processes of the given path (as the daemon started them).
 hack_pids() {
     pgrep -u "$SAVER_USER" -f "^$1( |$)"
@@ -183,20 +154,15 @@ hack_pids() {
 # Activates the saver and waits up to 10 s for a new hack process other than
 # OLD_PID; prints its PID.
 activate_and_find_hack() {
-    local hack=$1 oldPid=${2:-} deadline=$((SECONDS + 10)) pid
+    local hack=$1 old_pid=${2:-} deadline=$((SECONDS + 10)) pid
     as_saver_user xscreensaver-command -activate >/dev/null 2>&1 || return 1
     while ((SECONDS < deadline)); do
         for pid in $(hack_pids "$hack"); do
-            [[ $pid != "$oldPid" ]] && { echo "$pid"; return 0; }
+            [[ $pid != "$old_pid" ]] && { echo "$pid"; return 0; }
         done
         sleep 0.05
     done
     return 1
-}
-
-# A process has ended: gone from the process table, or a zombie.
-has_ended() {
-    [[ ! -e /proc/$1 ]] || grep -q '^State:.*Z' "/proc/$1/status" 2>/dev/null
 }
 
 # Waits up to TIMEOUT seconds for PID to end; prints how long it took in ms.
@@ -248,13 +214,13 @@ wait_for_screen_figure() {
 # frame leaves little sleep) the screen shows the kaleidoscope turned by
 # DEGREES. Fails at once when the hack has ended.
 wait_for_frame_loop() {
-    local pid=$1 timeout=$2 degrees=$3 deadline=$((SECONDS + $2)) lookedAt=$SECONDS
+    local pid=$1 timeout=$2 degrees=$3 deadline=$((SECONDS + $2)) looked_at=$SECONDS
     until grep -q nanosleep "/proc/$pid/wchan" 2>/dev/null; do
         has_ended "$pid" && return 1
         ((SECONDS < deadline)) || return 1
-        if ((SECONDS > lookedAt)); then
-            wait_for_screen_figure "$degrees" "$E2E_DIR/loop.png" 0 2>/dev/null && return 0
-            lookedAt=$SECONDS
+        if ((SECONDS > looked_at)); then
+            wait_for_screen_figure "$degrees" "$WORK_DIR/loop.png" 0 2>/dev/null && return 0
+            looked_at=$SECONDS
         fi
         sleep 0.01
     done

@@ -4,13 +4,12 @@
 # the program ends by itself within seconds, without hanging, and without a
 # crash or a sanitizer report.
 set -u
-program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
-e2e_begin
+e2e_setup "$@"
 
 for mode in fullscreen windowed minimised; do
     start_xvfb 640x480x24
-    start_program "$program"
+    start_program "$PROGRAM"
     window=$(wait_for_window '^Glimmora$' 20) || fail "$mode: no window appeared"
     if [[ $mode == windowed ]]; then
         send_keys "$window" F1

@@ -5,12 +5,11 @@
 # snapshot afterwards and ends on Escape with exit code 0 and nothing on
 # standard error.
 set -u
-program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
-e2e_begin
+e2e_setup "$@"
 
 start_xvfb 320x240x24
-start_program "$program"
+start_program "$PROGRAM"
 window=$(wait_for_window '^Glimmora$' 20) || fail "no window appeared"
 frames_running || fail "no frames before the flood"
 
@@ -29,5 +28,5 @@ send_keys "$window" Escape
 wait_for_exit "$PROGRAM_PID" 30
 code=$?
 ((code == 0)) || fail "exit code $code after the flood"
-[[ -s "$E2E_DIR/stderr" ]] && fail "unexpected output on standard error"
+[[ -s "$WORK_DIR/stderr" ]] && fail "unexpected output on standard error"
 echo "PASS"

@@ -6,10 +6,8 @@
 # arrows change the numbers it shows; S switches the glow; Down, M and Escape
 # take effect.
 set -u
-program=$(realpath "$1")
-probe=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
-e2e_begin
+e2e_setup "$@"
 
 # Keys are handled before the next frame, and a snapshot reads the frame
 # already drawn: let the program draw a few frames (its processor time grows)
@@ -26,7 +24,7 @@ snapshot() {
     shots=$((shots + 1))
     local name="snap_1024_x_768_${shots}.png" deadline=$((SECONDS + 30))
     send_keys "$window" p
-    until "$probe" size "$name" >/dev/null 2>&1; do
+    until "$PROBE" size "$name" >/dev/null 2>&1; do
         ((SECONDS < deadline)) || fail "snapshot $name was not written"
         sleep 0.1
     done
@@ -36,13 +34,11 @@ snapshot() {
 # Overlay text pixels in the box of statistics line N (1..4), overlay units.
 line_text() {
     local top=$((68 + 20 * ($2 - 1)))
-    "$probe" text "$1" 45 "$top" 260 $((top + 18))
+    "$PROBE" text "$1" 45 "$top" 260 $((top + 18))
 }
 
-more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
-
 start_xvfb
-start_program "$program"
+start_program "$PROGRAM"
 window=$(wait_for_window '^Glimmora$' 20) || fail "no window appeared"
 
 # A snapshot: exact name, chunks in order, the three texts.
@@ -51,7 +47,7 @@ expected_chunks="IHDR 1024 768 8 2 0
 tEXt
 tEXt
 zTXt"
-chunks=$("$probe" chunks "$first")
+chunks=$("$PROBE" chunks "$first")
 [[ "$(head -n4 <<<"$chunks")" == "$expected_chunks" ]] || fail "chunks of $first: $chunks"
 grep -vE '^(IHDR|tEXt|zTXt|text )' <<<"$chunks" | grep -v '^IDAT$' | grep -qv '^IEND$' &&
     fail "unexpected chunk in $first: $chunks"
@@ -61,11 +57,11 @@ grep -qx "text Author=Ostrevane" <<<"$chunks" || fail "author of $first: $chunks
 grep -qx "text Description=Kaleidoscope Snapshot" <<<"$chunks" || fail "description: $chunks"
 
 # Ten mirrored reflections repeat every 72 degrees; without mirrors they don't.
-symmetric=$("$probe" turn "$first" 72)
+symmetric=$("$PROBE" turn "$first" 72)
 send_keys "$window" m
 snapshot; unmirrored=$SHOT
 send_keys "$window" m
-asymmetric=$("$probe" turn "$unmirrored" 72)
+asymmetric=$("$PROBE" turn "$unmirrored" 72)
 more_than 3 "$symmetric" || fail "10 reflections not symmetric: mismatch $symmetric"
 more_than "$asymmetric" "$(awk -v s="$symmetric" 'BEGIN { print 2 * s + 1.5 }')" ||
     fail "mirrors off still symmetric: $asymmetric against $symmetric"
@@ -98,13 +94,13 @@ snapshot; back=$SHOT
 [[ "$(line_text "$back" 1)" == "$(line_text "$five" 1)" ]] || fail "Left did not return to 5"
 
 # S: the glow adds light; without it the picture is darker.
-glowing=$("$probe" mean "$back")
+glowing=$("$PROBE" mean "$back")
 send_keys "$window" s
 snapshot; dark=$SHOT
 send_keys "$window" s
 snapshot; lit=$SHOT
-darkMean=$("$probe" mean "$dark")
-litMean=$("$probe" mean "$lit")
+darkMean=$("$PROBE" mean "$dark")
+litMean=$("$PROBE" mean "$lit")
 more_than "$(awk -v a="$glowing" -v b="$litMean" 'BEGIN { print (a < b ? a : b) * 0.92 }')" "$darkMean" ||
     fail "S did not switch the glow: mean $darkMean without, $glowing and $litMean with"
 
@@ -114,7 +110,7 @@ snapshot; after=$SHOT
 [[ "$(line_text "$after" 1)" == "$(line_text "$back" 1)" ]] || fail "Down changed the count"
 
 # Earlier snapshots are untouched; Escape ends the program with 0.
-[[ "$("$probe" chunks "$first" | grep -c IEND)" == 1 ]] || fail "first snapshot changed"
+[[ "$("$PROBE" chunks "$first" | grep -c IEND)" == 1 ]] || fail "first snapshot changed"
 send_keys "$window" Escape
 wait_for_exit "$PROGRAM_PID" 20
 code=$?

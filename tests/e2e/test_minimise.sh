@@ -3,12 +3,11 @@
 # kernel; mapping it again resumes the frames, and a new client size reaches
 # the scene (the snapshot's name carries the scene's size).
 set -u
-program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
-e2e_begin
+e2e_setup "$@"
 
 start_xvfb
-start_program "$program"
+start_program "$PROGRAM"
 window=$(wait_for_window '^Glimmora$' 20) || fail "no window appeared"
 frames_running || fail "no frames before minimising"
 

@@ -8,20 +8,16 @@
 # argument, it tests that hack instead of installing the build (the package
 # test uses this for the installed package).
 set -u
-program=$(realpath "$1")
-PROBE=$(realpath "$2")
-X_HELPER=$(realpath "$3")
-hack=${4:-}
-source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/saver_lib.sh"
-e2e_begin
+e2e_setup "$@"
+hack=${4:-}
 saver_begin
 start_xvfb
 
 if [[ -z $hack ]]; then
-    prefix="$E2E_DIR/prefix"
-    cmake --install "$(dirname "$program")" --prefix "$prefix" >"$E2E_DIR/install.log" ||
-        fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
+    prefix="$WORK_DIR/prefix"
+    cmake --install "$(dirname "$PROGRAM")" --prefix "$prefix" >"$WORK_DIR/install.log" ||
+        fail "cmake --install failed: $(cat "$WORK_DIR/install.log")"
     chmod -R a+rX "$prefix"
     hack="$prefix/libexec/xscreensaver/glimmora"
 fi
@@ -29,15 +25,15 @@ fi
 start_daemon "$hack --root"
 
 pid=$(activate_and_find_hack "$hack") || fail "no hack started: $(cat "$DAEMON_LOG")"
-showLimit=$(($(time_limit_ms 10000 "$program") / 1000))
-wait_for_screen_figure 72 "$E2E_DIR/screen.png" "$showLimit" ||
+showLimit=$(($(time_limit_ms 10000 "$PROGRAM") / 1000))
+wait_for_screen_figure 72 "$WORK_DIR/screen.png" "$showLimit" ||
     fail "no symmetric kaleidoscope on the screen within $showLimit s"
-echo "screen: mean $("$PROBE" mean "$E2E_DIR/screen.png"), mismatch $("$PROBE" turn "$E2E_DIR/screen.png" 72) turned by 72 degrees"
+echo "screen: mean $("$PROBE" mean "$WORK_DIR/screen.png"), mismatch $("$PROBE" turn "$WORK_DIR/screen.png" 72) turned by 72 degrees"
 [[ $("$X_HELPER" saver-state) == active ]] || fail "the hack suspended the X screen saver"
 
 xdotool key space
 elapsed=$(wait_for_end_ms "$pid" 10) || fail "the hack still runs 10 s after the key press"
-limit=$(time_limit_ms 2000 "$program")
+limit=$(time_limit_ms 2000 "$PROGRAM")
 ((elapsed <= limit)) || fail "the hack took $elapsed ms to end (more than $limit)"
 ending=$(hack_ending "$pid") || fail "the hack's end was not seen"
 [[ $ending == "exit 0" ]] || fail "the hack ended with $ending"

@@ -5,18 +5,14 @@
 # none is left running at the end, and the daemon never reports a hack that
 # would not die.
 set -u
-program=$(realpath "$1")
-PROBE=$(realpath "$2")
-X_HELPER=$(realpath "$3")
-source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/saver_lib.sh"
-e2e_begin
+e2e_setup "$@"
 saver_begin
 start_xvfb
 
-prefix="$E2E_DIR/prefix"
-cmake --install "$(dirname "$program")" --prefix "$prefix" >"$E2E_DIR/install.log" ||
-    fail "cmake --install failed: $(cat "$E2E_DIR/install.log")"
+prefix="$WORK_DIR/prefix"
+cmake --install "$(dirname "$PROGRAM")" --prefix "$prefix" >"$WORK_DIR/install.log" ||
+    fail "cmake --install failed: $(cat "$WORK_DIR/install.log")"
 chmod -R a+rX "$prefix"
 hack="$prefix/libexec/xscreensaver/glimmora"
 start_daemon "$hack --root"
@@ -30,7 +26,7 @@ for ((cycle = 1; cycle <= cycles; cycle++)); do
     # hack to sleep between frames. A hack starting on a loaded machine may
     # take a while.
     if ((cycle % 10 == 1)); then
-        wait_for_screen_figure 72 "$E2E_DIR/screen.png" 30 ||
+        wait_for_screen_figure 72 "$WORK_DIR/screen.png" 30 ||
             fail "cycle $cycle: the hack draws nothing; the daemon says: $(tail -n 30 "$DAEMON_LOG")"
     else
         wait_for_frame_loop "$pid" 30 72 ||

@@ -8,11 +8,9 @@
 # package again however the test ends. Skipped (77) when not root and in a
 # sanitizer build.
 set -u
-program=$(realpath "$1")
-PROBE=$(realpath "$2")
-X_HELPER=$(realpath "$3")
-build=$(dirname "$program")
 source "$(dirname "$0")/lib.sh"
+e2e_setup "$@"
+build=$(dirname "$PROGRAM")
 
 if ((EUID != 0)); then
     echo "SKIP: installing a package needs root"
@@ -27,23 +25,19 @@ if dpkg-query -W -f='${Status}' glimmora 2>/dev/null | grep -q 'install ok insta
     exit 1
 fi
 
-e2e_begin
-package_cleanup() {
-    local status=$?
+remove_package() {
     if dpkg-query -W -f='${Status}' glimmora 2>/dev/null | grep -q 'installed'; then
         DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmora >/dev/null 2>&1 ||
             dpkg --purge glimmora >/dev/null 2>&1
     fi
-    (exit "$status")
-    e2e_cleanup
 }
-trap package_cleanup EXIT
+on_cleanup remove_package
 
 # The package, made where the build directory's cpack would make it.
-(cd "$build" && cpack -G DEB -B "$E2E_DIR/package" >"$E2E_DIR/cpack.log" 2>&1) ||
-    fail "cpack failed: $(cat "$E2E_DIR/cpack.log")"
-deb=$(compgen -G "$E2E_DIR/package/glimmora_*_amd64.deb" | head -n1)
-[[ -n $deb ]] || fail "no glimmora_<version>_amd64.deb: $(ls "$E2E_DIR/package")"
+(cd "$build" && cpack -G DEB -B "$WORK_DIR/package" >"$WORK_DIR/cpack.log" 2>&1) ||
+    fail "cpack failed: $(cat "$WORK_DIR/cpack.log")"
+deb=$(compgen -G "$WORK_DIR/package/glimmora_*_amd64.deb" | head -n1)
+[[ -n $deb ]] || fail "no glimmora_<version>_amd64.deb: $(ls "$WORK_DIR/package")"
 control=$(dpkg-deb -f "$deb")
 grep -q '^Suggests: xscreensaver$' <<<"$control" || fail "no Suggests: xscreensaver: $control"
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -52,12 +46,12 @@ for library in libsdl2-2.0-0 libpng16-16 libjpeg62-turbo libfreetype6 libfontcon
 done
 echo "$(basename "$deb"): Depends: $depends"
 
-lintian --no-tag-display-limit "$deb" >"$E2E_DIR/lintian.log" 2>&1
-grep -E '^E: ' "$E2E_DIR/lintian.log" && fail "lintian reports errors"
-echo "lintian: $(grep -cE '^[EW]: ' "$E2E_DIR/lintian.log") errors and warnings"
+lintian --no-tag-display-limit "$deb" >"$WORK_DIR/lintian.log" 2>&1
+grep -E '^E: ' "$WORK_DIR/lintian.log" && fail "lintian reports errors"
+echo "lintian: $(grep -cE '^[EW]: ' "$WORK_DIR/lintian.log") errors and warnings"
 
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$E2E_DIR/apt.log" 2>&1 ||
-    fail "apt-get install failed: $(cat "$E2E_DIR/apt.log")"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$WORK_DIR/apt.log" 2>&1 ||
+    fail "apt-get install failed: $(cat "$WORK_DIR/apt.log")"
 installed=$(dpkg -L glimmora)
 for file in /usr/bin/glimmora /usr/libexec/xscreensaver/glimmora \
     /usr/share/xscreensaver/config/glimmora.xml /usr/share/applications/glimmora.desktop \
@@ -75,11 +69,11 @@ grep -q '<screensaver name="glimmora" _label="Glimmora">' /usr/share/xscreensave
 man_warnings=$(LC_ALL=C.UTF-8 man --warnings -l /usr/share/man/man6/glimmora.6.gz 2>&1 >/dev/null)
 [[ -z $man_warnings ]] || fail "the manual page has warnings: $man_warnings"
 
-bash "$(dirname "$0")/test_saver_daemon.sh" "$program" "$PROBE" "$X_HELPER" \
+bash "$(dirname "$0")/test_saver_daemon.sh" "$PROGRAM" "$PROBE" "$X_HELPER" \
     /usr/libexec/xscreensaver/glimmora || fail "the daemon test failed with the installed hack"
 
-DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmora >"$E2E_DIR/apt.log" 2>&1 ||
-    fail "apt-get remove failed: $(cat "$E2E_DIR/apt.log")"
+DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmora >"$WORK_DIR/apt.log" 2>&1 ||
+    fail "apt-get remove failed: $(cat "$WORK_DIR/apt.log")"
 left=()
 while read -r path; do
     [[ -e $path || -L $path ]] || continue

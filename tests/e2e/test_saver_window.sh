@@ -10,12 +10,8 @@
 # that is not there or has no visual for OpenGL is one error line and exit
 # code 1 at once.
 set -u
-program=$(realpath "$1")
-PROBE=$(realpath "$2")
-X_HELPER=$(realpath "$3")
-source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/saver_lib.sh"
-e2e_begin
+e2e_setup "$@"
 start_xvfb
 
 expect_exit() {
@@ -28,27 +24,27 @@ expect_exit() {
 
 # --- Resizes, then the window destroyed under the program.
 start_host_window 400x300
-start_program "$program" --window-id "$HOST_ID"
-wait_for_filled_shot "$HOST_ID" 400x300 "$E2E_DIR/first.png" 72 ||
+start_program "$PROGRAM" --window-id "$HOST_ID"
+wait_for_filled_shot "$HOST_ID" 400x300 "$WORK_DIR/first.png" 72 ||
     fail "no centred, symmetric figure at 400x300"
 state=$("$X_HELPER" saver-state)
 [[ $state == active ]] || fail "the saver suspended the X screen saver ($state)"
 for size in 640x480 300x520; do
     xdotool windowsize "$HOST_ID" "${size%x*}" "${size#*x}"
-    wait_for_filled_shot "$HOST_ID" "$size" "$E2E_DIR/$size.png" 72 ||
+    wait_for_filled_shot "$HOST_ID" "$size" "$WORK_DIR/$size.png" 72 ||
         fail "no centred, symmetric figure filling the window resized to $size"
-    echo "resized to $size: $("$PROBE" quadrants "$E2E_DIR/$size.png") in its quarters"
+    echo "resized to $size: $("$PROBE" quadrants "$WORK_DIR/$size.png") in its quarters"
 done
 kill -0 "$PROGRAM_PID" 2>/dev/null || fail "the saver ended before its window went"
 started=$(now_ms)
 kill "$HOST_PID"  # its connection closes, and the window goes with it
 expect_exit 1 "window destroyed"
 elapsed=$(($(now_ms) - started))
-((elapsed <= $(time_limit_ms 2000 "$program"))) ||
+((elapsed <= $(time_limit_ms 2000 "$PROGRAM"))) ||
     fail "the saver took $elapsed ms to notice its window had gone"
-[[ $(wc -l <"$E2E_DIR/stderr") == 1 ]] && grep -qx "Error: .*$HOST_ID.*" "$E2E_DIR/stderr" ||
-    fail "no single error line naming $HOST_ID: $(cat "$E2E_DIR/stderr")"
-echo "window destroyed: exit 1 after $elapsed ms: $(cat "$E2E_DIR/stderr")"
+[[ $(wc -l <"$WORK_DIR/stderr") == 1 ]] && grep -qx "Error: .*$HOST_ID.*" "$WORK_DIR/stderr" ||
+    fail "no single error line naming $HOST_ID: $(cat "$WORK_DIR/stderr")"
+echo "window destroyed: exit 1 after $elapsed ms: $(cat "$WORK_DIR/stderr")"
 
 # --- Options, each in a fresh window: arguments | what standard error says |
 # angle the figure repeats at | angle it must not repeat at.
@@ -66,29 +62,29 @@ for entry in "${cases[@]}"; do
     IFS='|' read -r arguments message repeats breaks <<<"$entry"
     start_host_window 400x400
     # shellcheck disable=SC2086
-    start_program "$program" --window-id "$HOST_ID" $arguments
-    wait_for_filled_shot "$HOST_ID" 400x400 "$E2E_DIR/option.png" "$repeats" ||
+    start_program "$PROGRAM" --window-id "$HOST_ID" $arguments
+    wait_for_filled_shot "$HOST_ID" 400x400 "$WORK_DIR/option.png" "$repeats" ||
         fail "$arguments: no figure repeating at ${repeats:-any angle}"
-    [[ -n $repeats ]] && expect_symmetric "$E2E_DIR/option.png" "$repeats" "$arguments"
-    [[ -n $breaks ]] && expect_asymmetric "$E2E_DIR/option.png" "$breaks" "$arguments"
+    [[ -n $repeats ]] && expect_symmetric "$WORK_DIR/option.png" "$repeats" "$arguments"
+    [[ -n $breaks ]] && expect_asymmetric "$WORK_DIR/option.png" "$breaks" "$arguments"
     if [[ -n $message ]]; then
-        [[ $(wc -l <"$E2E_DIR/stderr") == 1 ]] && grep -qF -- "$message" "$E2E_DIR/stderr" ||
-            fail "$arguments: expected one line with '$message', got: $(cat "$E2E_DIR/stderr")"
+        [[ $(wc -l <"$WORK_DIR/stderr") == 1 ]] && grep -qF -- "$message" "$WORK_DIR/stderr" ||
+            fail "$arguments: expected one line with '$message', got: $(cat "$WORK_DIR/stderr")"
     fi
     started=$(now_ms)
     kill -TERM "$PROGRAM_PID"
     expect_exit 0 "$arguments, SIGTERM"
     elapsed=$(($(now_ms) - started))
-    ((elapsed <= $(time_limit_ms 1000 "$program"))) || fail "$arguments: SIGTERM took $elapsed ms"
-    [[ -z $message && -s "$E2E_DIR/stderr" ]] && fail "$arguments: $(cat "$E2E_DIR/stderr")"
+    ((elapsed <= $(time_limit_ms 1000 "$PROGRAM"))) || fail "$arguments: SIGTERM took $elapsed ms"
+    [[ -z $message && -s "$WORK_DIR/stderr" ]] && fail "$arguments: $(cat "$WORK_DIR/stderr")"
     kill "$HOST_PID"
     wait "$HOST_PID" 2>/dev/null
 done
 
 # --- The window named by the environment alone, stopped with SIGINT.
 start_host_window 320x240
-XSCREENSAVER_WINDOW=$((HOST_ID)) start_program "$program"
-wait_for_filled_shot "$HOST_ID" 320x240 "$E2E_DIR/env.png" 72 ||
+XSCREENSAVER_WINDOW=$((HOST_ID)) start_program "$PROGRAM"
+wait_for_filled_shot "$HOST_ID" 320x240 "$WORK_DIR/env.png" 72 ||
     fail "XSCREENSAVER_WINDOW in decimal: no figure"
 kill -INT "$PROGRAM_PID"
 expect_exit 0 "SIGINT"
@@ -105,17 +101,17 @@ for entry in "${missing[@]}"; do
     IFS='|' read -r arguments message <<<"$entry"
     started=$(now_ms)
     # shellcheck disable=SC2086
-    start_program "$program" $arguments
+    start_program "$PROGRAM" $arguments
     expect_exit 1 "$arguments"
     elapsed=$(($(now_ms) - started))
     ((elapsed <= 5000)) || fail "$arguments: took $elapsed ms to give up"
-    [[ $(cat "$E2E_DIR/stderr") == "Error: $message" ]] ||
-        fail "$arguments: expected 'Error: $message', got: $(cat "$E2E_DIR/stderr")"
+    [[ $(cat "$WORK_DIR/stderr") == "Error: $message" ]] ||
+        fail "$arguments: expected 'Error: $message', got: $(cat "$WORK_DIR/stderr")"
 done
 xdotool search --name '^Glimmora$' >/dev/null 2>&1 && fail "a failed saver left a window"
 
 # --- The standalone program still suspends the X screen saver.
-start_program "$program"
+start_program "$PROGRAM"
 window=$(wait_for_window '^Glimmora$' 20) || fail "the standalone program made no window"
 state=$("$X_HELPER" saver-state)
 [[ $state == suspended ]] || fail "the standalone program no longer suspends the screen saver ($state)"

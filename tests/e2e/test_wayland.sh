@@ -7,23 +7,19 @@
 # also after F1 and F1 again; P writes a snapshot of the output's size that
 # equals a screenshot taken while it is written; Escape exits 0.
 set -u
-program=$(realpath "$1")
-probe=$(realpath "$2")
 source "$(dirname "$0")/lib.sh"
-e2e_begin
-
-more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+e2e_setup "$@"
 
 # Screenshots until one shows the kaleidoscope over the whole output: ten
 # mirrored reflections repeat every 72 degrees about its centre, and the
 # picture is not of one colour. Fails with the last measures after 30 s.
 wait_for_filled_output() {
-    local what=$1 shot="$E2E_DIR/filled.png" turn spread size deadline=$((SECONDS + 30))
+    local what=$1 shot="$WORK_DIR/filled.png" turn spread size deadline=$((SECONDS + 30))
     while :; do
         grim "$shot" 2>/dev/null
-        size=$("$probe" size "$shot" 2>/dev/null)
-        turn=$("$probe" turn "$shot" 72 2>/dev/null)
-        spread=$("$probe" spread "$shot" 2>/dev/null)
+        size=$("$PROBE" size "$shot" 2>/dev/null)
+        turn=$("$PROBE" turn "$shot" 72 2>/dev/null)
+        spread=$("$PROBE" spread "$shot" 2>/dev/null)
         [[ "$size" == "$expected_size" ]] && more_than 3 "$turn" && more_than "$spread" 10 &&
             return 0
         ((SECONDS < deadline)) ||
@@ -36,23 +32,23 @@ wait_for_filled_output() {
 # file appears the program is stopped (SIGSTOP) until the screenshot is
 # taken, so the output still shows the frame presented before the write.
 snapshot_matches_screen() {
-    local name=$1 deadline=$((SECONDS + 30)) shot="$E2E_DIR/during.png" whole difference
+    local name=$1 deadline=$((SECONDS + 30)) shot="$WORK_DIR/during.png" whole difference
     wtype -k p
     until [[ -e "$name" ]]; do
         ((SECONDS < deadline)) || fail "no snapshot $name: $(ls)"
         sleep 0.01
     done
     kill -STOP "$PROGRAM_PID"
-    "$probe" size "$name" >/dev/null 2>&1 && whole=" (already written whole when the program was stopped)"
+    "$PROBE" size "$name" >/dev/null 2>&1 && whole=" (already written whole when the program was stopped)"
     grim "$shot"
     kill -CONT "$PROGRAM_PID"
-    until "$probe" size "$name" >/dev/null 2>&1; do
+    until "$PROBE" size "$name" >/dev/null 2>&1; do
         ((SECONDS < deadline)) || fail "snapshot $name was not finished"
         sleep 0.05
     done
-    [[ "$("$probe" size "$name")" == "$expected_size" ]] ||
-        fail "$name is $("$probe" size "$name"), the output $expected_size"
-    difference=$("$probe" diff "$name" "$shot") || fail "cannot compare $name with the screenshot"
+    [[ "$("$PROBE" size "$name")" == "$expected_size" ]] ||
+        fail "$name is $("$PROBE" size "$name"), the output $expected_size"
+    difference=$("$PROBE" diff "$name" "$shot") || fail "cannot compare $name with the screenshot"
     more_than 0.05 "$difference" ||
         fail "$name differs from the screenshot taken while it was written by $difference per channel${whole:-}"
     echo "$name equals the screen (difference $difference per channel)"
@@ -65,9 +61,9 @@ run_case() {
     expected_size=$4
     start_sway "$mode" "$scale"
     # An X server is announced as well: the program must still choose Wayland.
-    start_program env -u SDL_VIDEODRIVER "$program"
+    start_program env -u SDL_VIDEODRIVER "$PROGRAM"
     line=$(wait_for_sway_window "$PROGRAM_PID" 1 30) ||
-        fail "scale $scale: no full-screen Wayland window (window: '${line}', sway: $(tail -n3 "$E2E_DIR/sway.log"))"
+        fail "scale $scale: no full-screen Wayland window (window: '${line}', sway: $(tail -n3 "$WORK_DIR/sway.log"))"
     [[ "$line" == *" xdg_shell "* ]] || fail "scale $scale: not a native Wayland window: $line"
     start_wayland_keyboard
     wait_for_filled_output "scale $scale, full screen"

@@ -5,9 +5,8 @@
 # sends WM_DELETE_WINDOW) and Alt+F4 without a window manager all end the
 # program with exit code 0.
 set -u
-program=$(realpath "$1")
 source "$(dirname "$0")/lib.sh"
-e2e_begin
+e2e_setup "$@"
 
 expect_geometry() {
     local id=$1 expected=$2 what=$3 actual
@@ -30,7 +29,7 @@ expect_exit_zero() {
 
 # Toggling both ways, then Escape.
 start_xvfb
-start_program "$program"
+start_program "$PROGRAM"
 fullscreen=$(wait_for_window '^Glimmora$' 20) || fail "no window appeared"
 expect_geometry "$fullscreen" "1024x768+0+0" "full screen"
 expect_drawing "full screen"
@@ -47,11 +46,11 @@ expect_drawing "full screen again"
 
 send_keys "$again" Escape
 expect_exit_zero "Escape"
-[[ -s "$E2E_DIR/stderr" ]] && fail "unexpected output on standard error"
+[[ -s "$WORK_DIR/stderr" ]] && fail "unexpected output on standard error"
 
 # Alt+F4 reaching the window itself (no window manager): a system key that
 # closes the window as on Windows.
-start_program "$program"
+start_program "$PROGRAM"
 window=$(wait_for_window '^Glimmora$' 20) || fail "no window for Alt+F4"
 send_keys "$window" alt+F4
 expect_exit_zero "Alt+F4 without a window manager"
@@ -60,7 +59,7 @@ stop_xvfb
 # The window manager's close request (WM_DELETE_WINDOW), in a decorated window.
 start_xvfb
 start_openbox
-start_program "$program"
+start_program "$PROGRAM"
 fullscreen=$(wait_for_window '^Glimmora$' 20) || fail "no window under openbox"
 send_keys "$fullscreen" F1
 windowed=$(wait_for_new_window '^Glimmora$' "$fullscreen" 20) || fail "F1 under openbox"

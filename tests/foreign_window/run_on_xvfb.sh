@@ -2,7 +2,7 @@
 # Runs the foreign-window tests on an X server of their own.
 set -u
 tests=$(realpath "$1")
-source "$(dirname "$0")/../e2e/lib.sh"
-e2e_begin
+source "$(dirname "$0")/../toolbox.sh"
+begin_work_dir
 start_xvfb 640x480x24
 "$tests" || fail "the foreign-window tests failed"

@@ -7,25 +7,18 @@
 set -uo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
-scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
-trap 'exit 143' TERM
+source "$repo/tests/toolbox.sh"
+begin_work_dir
 
-aptTree() {
-  find /etc/apt -printf '%p %y %m %U:%G %l\n' | sort
-  find /etc/apt -type f -exec sha256sum {} + | sort
+apt_tree() {
+    find /etc/apt -printf '%p %y %m %U:%G %l\n' | sort
+    find /etc/apt -type f -exec sha256sum {} + | sort
 }
 
-aptTree >"$scratch/before"
-if ! "$repo/tools/windows/fetch-and-build-libs.sh" --fetch-only "$scratch/deps" >"$scratch/fetch.log" 2>&1; then
-  tail -n 20 "$scratch/fetch.log"
-  echo "FAIL: fetching the sources failed" >&2
-  exit 1
-fi
-tail -n 1 "$scratch/fetch.log"
-aptTree >"$scratch/after"
-if ! diff "$scratch/before" "$scratch/after"; then
-  echo "FAIL: /etc/apt changed" >&2
-  exit 1
-fi
-echo "PASS: /etc/apt unchanged ($(wc -l <"$scratch/before") entries compared)"
+apt_tree >"$WORK_DIR/before"
+"$repo/tools/windows/fetch-and-build-libs.sh" --fetch-only "$WORK_DIR/deps" >"$WORK_DIR/fetch.log" 2>&1 ||
+    fail "fetching the sources failed: $(tail -n 20 "$WORK_DIR/fetch.log")"
+tail -n 1 "$WORK_DIR/fetch.log"
+apt_tree >"$WORK_DIR/after"
+diff "$WORK_DIR/before" "$WORK_DIR/after" || fail "/etc/apt changed"
+echo "PASS: /etc/apt unchanged ($(wc -l <"$WORK_DIR/before") entries compared)"

@@ -9,48 +9,49 @@ set -uo pipefail
 
 exe=$(realpath "${1:?usage: $0 glimmora.exe|glimmora.scr}")
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$repo/tests/toolbox.sh"
 failures=0
 check() {
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what" >&2
-    failures=$((failures + 1))
-  fi
+    local what=$1
+    shift
+    if "$@"; then
+        echo "ok: $what"
+    else
+        echo "FAIL: $what" >&2
+        failures=$((failures + 1))
+    fi
 }
 
-systemDllsOnly() {
-  local imports others
-  imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
-  echo "imports: $(echo $imports)"
-  others=$(echo "$imports" |
-    grep -v -i -x -E '(kernel32|user32|gdi32|advapi32|opengl32|glu32|msvcrt)(\.dll)?')
-  [[ -n $imports && -z $others ]] || { echo "not a system DLL: $others"; return 1; }
+system_dlls_only() {
+    local imports others
+    imports=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    echo "imports: $(echo $imports)"
+    others=$(echo "$imports" |
+        grep -v -i -x -E '(kernel32|user32|gdi32|advapi32|opengl32|glu32|msvcrt)(\.dll)?')
+    [[ -n $imports && -z $others ]] || { echo "not a system DLL: $others"; return 1; }
 }
 
 resource() {
-  wrestool -x --raw --type="$1" --name="$2" --language=1033 "$exe"
+    wrestool -x --raw --type="$1" --name="$2" --language=1033 "$exe"
 }
 
-sameBytesAs() {
-  cmp -s <(resource 10 "$1") "$repo/resources/$2"
+same_bytes_as() {
+    cmp -s <(resource 10 "$1") "$repo/resources/$2"
 }
 
-listedResources() {
-  local listing
-  listing=$(wrestool -l "$exe")
-  echo "$listing"
-  for entry in "--type=10 --name='JPEG_DISCS_MASK'" "--type=10 --name='LOGO_MASK'" \
-    "--type=14 --name=1" "--type=6 --name=1" "--type=5 --name=104"; do
-    grep -q -F -- "$entry --language=1033 " <<<"$listing" || { echo "missing: $entry"; return 1; }
-  done
+listed_resources() {
+    local listing
+    listing=$(wrestool -l "$exe")
+    echo "$listing"
+    for entry in "--type=10 --name='JPEG_DISCS_MASK'" "--type=10 --name='LOGO_MASK'" \
+        "--type=14 --name=1" "--type=6 --name=1" "--type=5 --name=104"; do
+        grep -q -F -- "$entry --language=1033 " <<<"$listing" || { echo "missing: $entry"; return 1; }
+    done
 }
 
 # Icon group, string table block and dialog template, read field by field.
-structuredResources() {
-  python3 - <(resource 14 1) <(resource 6 1) <(resource 5 104) <<'PYTHON'
+structured_resources() {
+    python3 - <(resource 14 1) <(resource 6 1) <(resource 5 104) <<'PYTHON'
 import struct, sys
 
 group, strings, dialog = (open(path, "rb").read() for path in sys.argv[1:4])
@@ -101,10 +102,10 @@ print("icons %s; string 1 %r; dialog %dx%d %r %d-point %r; controls %s"
 PYTHON
 }
 
-check "imports only system DLLs" systemDllsOnly
-check "lists RCDATA, icon group, string and dialog in language 1033" listedResources
-check "JPEG_DISCS_MASK is resources/discs_mask.jpg" sameBytesAs JPEG_DISCS_MASK discs_mask.jpg
-check "LOGO_MASK is resources/logo_mask.jpg" sameBytesAs LOGO_MASK logo_mask.jpg
-check "icon group, string 1 and dialog 104 hold what they should" structuredResources
-((failures == 0)) || exit 1
+check "imports only system DLLs" system_dlls_only
+check "lists RCDATA, icon group, string and dialog in language 1033" listed_resources
+check "JPEG_DISCS_MASK is resources/discs_mask.jpg" same_bytes_as JPEG_DISCS_MASK discs_mask.jpg
+check "LOGO_MASK is resources/logo_mask.jpg" same_bytes_as LOGO_MASK logo_mask.jpg
+check "icon group, string 1 and dialog 104 hold what they should" structured_resources
+((failures == 0)) || fail "$failures of the checks of $(basename "$exe")"
 echo "PASS: imports and resources of $(basename "$exe")"

@@ -12,66 +12,66 @@ set -uo pipefail
 saver=$(realpath "${1:?usage: $0 glimmora.scr glimmora_saver_host.exe}")
 host=$(realpath "${2:?usage: $0 glimmora.scr glimmora_saver_host.exe}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$here/wine_session.sh"
 source "$here/saver_session.sh"
 
-beginSaverTest
+begin_wine_session
 # Ends the running saver with ACTION... and checks exit code 0 within 2 s.
-endsWithin2s() {
-  local what=$1 start elapsed
-  shift
-  start=$(nowMs)
-  "$@"
-  waitForSaverExit 30
-  elapsed=$(($(nowMs) - start))
-  echo "$what: exit code $saverStatus after $elapsed ms"
-  [[ $saverStatus == 0 ]] || fail "$what: exit code $saverStatus"
-  ((elapsed <= 2000)) || fail "$what: the saver took $elapsed ms to end"
+ends_within_2s() {
+    local what=$1 start elapsed
+    shift
+    start=$(now_ms)
+    "$@"
+    wait_for_saver_exit 30
+    elapsed=$(($(now_ms) - start))
+    echo "$what: exit code $saver_status after $elapsed ms"
+    [[ $saver_status == 0 ]] || fail "$what: exit code $saver_status"
+    ((elapsed <= 2000)) || fail "$what: the saver took $elapsed ms to end"
 }
 
-focusAndPress() {
-  pressKeyIn "$title" "$1"
+focus_and_press() {
+    send_keys_to "$title" "$1"
 }
 
 # Another program's window comes to the front and takes the activation; the
 # time counts from when its window is on the screen, since starting a Wine
 # process alone takes seconds.
-otherWindowShown() {
-  [[ -n $(windowTitled 'Saver host') ]]
+other_window_shown() {
+    [[ -n $(window_titled 'Saver host') ]]
 }
 
-otherWindowActivates() {
-  wine "$host" window >"$workDir/other.log" 2>&1 &
-  otherPid=$!
-  waitFor 60 otherWindowShown || fail "the other window did not appear"
+other_window_activates() {
+    wine "$host" window >"$WORK_DIR/other.log" 2>&1 &
+    otherPid=$!
+    track_pid "$otherPid"
+    wait_for 60 other_window_shown || fail "the other window did not appear"
 }
 
-startFullScreen "$workDir/screen.ppm"
-echo "window over the screen: $(geometryOf "$(windowTitled "$title")")"
-endsWithin2s "key P" focusAndPress p
-[[ -z $(ls "$workDir"/snap_* 2>/dev/null) ]] || fail "P wrote a snapshot in the saver"
+start_full_screen "$WORK_DIR/screen.ppm"
+echo "window over the screen: $(window_geometry "$(window_titled "$title")")"
+ends_within_2s "key P" focus_and_press p
+[[ -z $(ls "$WORK_DIR"/snap_* 2>/dev/null) ]] || fail "P wrote a snapshot in the saver"
 
-startFullScreen "$workDir/screen.ppm"
+start_full_screen "$WORK_DIR/screen.ppm"
 xdotool mousemove_relative 1 0
 sleep 3
-saverRunning || fail "a mouse move of one pixel ended the saver"
+program_running || fail "a mouse move of one pixel ended the saver"
 echo "one pixel: still running"
-endsWithin2s "mouse move of 50 pixels" xdotool mousemove_relative 50 0
+ends_within_2s "mouse move of 50 pixels" xdotool mousemove_relative 50 0
 
 # The window's kind, and the system menu's Close refused.
-startFullScreen "$workDir/screen.ppm"
+start_full_screen "$WORK_DIR/screen.ppm"
 styles=$(timeout 120 wine "$host" inspect "$title" 2>/dev/null | tr -d '\r')
 echo "styles: $(echo $styles)"
 grep -q -x 'popup topmost toolwindow' <<<"$styles" || fail "not a top-most popup tool window"
 timeout 120 wine "$host" sysclose "$title" >/dev/null 2>&1 || fail "could not send SC_CLOSE"
 sleep 3
-saverRunning || fail "SC_CLOSE ended the saver"
+program_running || fail "SC_CLOSE ended the saver"
 echo "SC_CLOSE refused"
-endsWithin2s "mouse button" xdotool click 1
+ends_within_2s "mouse button" xdotool click 1
 
-startFullScreen "$workDir/screen.ppm"
+start_full_screen "$WORK_DIR/screen.ppm"
 otherPid=
-otherWindowActivates
-endsWithin2s "another window activated" true
+other_window_activates
+ends_within_2s "another window activated" true
 kill "$otherPid" 2>/dev/null
 echo "PASS: full screen draws and ends on a key, a button, a move and another window"

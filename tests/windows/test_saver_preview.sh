@@ -12,14 +12,10 @@ saver=$(realpath "${1:?usage: $0 glimmora.scr glimmora_saver_host.exe}")
 host=$(realpath "${2:?usage: $0 glimmora.scr glimmora_saver_host.exe}")
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$here/wine_session.sh"
-trap stopWineSession EXIT
 
-startXServer
-startWinePrefix
-log=$(mktemp)
-timeout 300 wine "$host" preview "$saver" >"$log" 2>&1
+begin_wine_session
+timeout 300 wine "$host" preview "$saver" >"$WORK_DIR/preview.log" 2>&1
 status=$?
-tr -d '\r' <"$log"
-rm -f "$log"
+tr -d '\r' <"$WORK_DIR/preview.log"
 [[ $status == 0 ]] || fail "the preview host reported exit code $status"
 echo "PASS: preview in a host window"

@@ -1,66 +1,43 @@
-# Sourced by the Windows tests: a private X server at 1024 x 768 and a Wine
-# prefix. Both are stopped by stopWineSession, which the sourcing script sets
-# as its EXIT trap. An existing WINEPREFIX (from run-wine-tests.sh) is reused.
+# shellcheck shell=bash
+# The Windows tests' helpers, on top of tests/toolbox.sh: Wine in a prefix
+# on an X server of the test's own. A test opens with:
+#
+#   set -uo pipefail
+#   here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+#   source "$here/wine_session.sh"
+#   begin_wine_session   # work folder, Xvfb at 1024 x 768, the Wine prefix
+#
+# The prefix is WINEPREFIX when it is set (ctest's fixture makes one for all
+# the tests, tests/windows/wine_prefix.sh), else one of the test's own in its
+# work folder.
 
-xServerPid=
-ownWinePrefix=
-# A test stopped by a signal (the runner's timeout) still runs its EXIT trap.
-trap 'exit 143' TERM
-trap 'exit 130' INT
+[[ -n ${WINE_SESSION_LOADED:-} ]] && return 0
+WINE_SESSION_LOADED=1
+source "$(dirname "${BASH_SOURCE[0]}")/../toolbox.sh"
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# True while process PID runs; an exited child that is not yet waited for
-# (a zombie) has ended.
-processRunning() {
-  local state
-  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d ' ' -f 1)
-  [[ -n $state && $state != Z ]]
-}
-
-# Polls COMMAND until it succeeds or SECONDS have passed.
-waitFor() {
-  local seconds=$1
-  shift
-  local deadline=$((SECONDS + seconds))
-  until "$@"; do
-    ((SECONDS < deadline)) || return 1
-    sleep 0.1
-  done
-}
-
-startXServer() {
-  local displayFile
-  displayFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayFile" 2>/dev/null &
-  xServerPid=$!
-  waitFor 30 test -s "$displayFile" || fail "Xvfb did not start"
-  export DISPLAY=:$(head -n 1 "$displayFile")
-  rm -f "$displayFile"
-}
-
-startWinePrefix() {
-  export WINEDEBUG=-all
-  if [[ -z ${WINEPREFIX:-} ]]; then
-    WINEPREFIX=$(mktemp -d /tmp/glimmora-wine.XXXXXX)
-    export WINEPREFIX
-    ownWinePrefix=$WINEPREFIX
-  fi
-  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+# Makes a Wine prefix in DIR (nothing when one is there already) and exports
+# WINEPREFIX.
+make_wine_prefix() {
+    export WINEPREFIX=$1 WINEDEBUG=-all
+    [[ -f $WINEPREFIX/system.reg ]] && return 0
     WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i >/dev/null 2>&1 || fail "wineboot failed"
     wineserver -w
-  fi
 }
 
-stopWineSession() {
-  [[ -n ${WINEPREFIX:-} ]] && wineserver -k 2>/dev/null
-  if [[ -n $xServerPid ]]; then
-    kill "$xServerPid" 2>/dev/null
-    wait "$xServerPid" 2>/dev/null
-  fi
-  [[ -n $ownWinePrefix ]] && rm -rf "$ownWinePrefix"
-  return 0
+# Ends every Wine process of the prefix, with its wineserver.
+stop_wine() {
+    wineserver -k 2>/dev/null
+    return 0
+}
+
+begin_wine_session() {
+    begin_work_dir
+    start_xvfb
+    make_wine_prefix "${WINEPREFIX:-$WORK_DIR/wine-prefix}"
+    on_cleanup stop_wine
+}
+
+# True while the program started with start_program runs.
+program_running() {
+    ! has_ended "$PROGRAM_PID"
 }
