@@ -58,7 +58,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/instal
 # `cpack -G DEB` in the build directory: glimmora_<version>_amd64.deb, its
 # Depends worked out by dpkg-shlibdeps from the libraries the program links.
 set(CPACK_PACKAGE_NAME glimmora)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Glimmora developers")
 set(CPACK_PACKAGE_CONTACT "Glimmora developers <glimmora@glimmora.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen kaleidoscope and screen saver")
