@@ -5,7 +5,8 @@
 # minimised with its preview inside), and its window wholly covered by
 # another. While it does not draw it sleeps in the kernel, and still ends
 # with exit code 0 on SIGTERM and with exit code 1 when its window is
-# destroyed.
+# destroyed. On the root window (--root without a saver window), covered
+# wholly, it draws on.
 set -u
 program=$(realpath "$1")
 PROBE=$(realpath "$2")
@@ -115,23 +116,42 @@ elapsed=$(($(now_ms) - started))
     fail "no single error line naming $HOST_ID: $(cat "$E2E_DIR/stderr")"
 echo "window destroyed while unseen: exit 1 after $elapsed ms"
 
+# Covers WINDOW (or root) with an opaque window on top of everything; sets
+# COVER_PID (the helper keeps the cover until it is killed).
+start_cover() {
+    local deadline=$((SECONDS + 20))
+    : >"$E2E_DIR/cover-id"
+    "$X_HELPER" cover "$1" >"$E2E_DIR/cover-id" 2>>"$E2E_DIR/host.log" &
+    COVER_PID=$!
+    track_pid "$COVER_PID"
+    until [[ -s "$E2E_DIR/cover-id" ]]; do
+        kill -0 "$COVER_PID" 2>/dev/null || fail "the cover helper ended: $(cat "$E2E_DIR/host.log")"
+        ((SECONDS < deadline)) || fail "no cover window"
+        sleep 0.05
+    done
+}
+
 # --- Wholly covered by another window, then uncovered.
 start_host_window 320x240
 start_program "$program" --window-id "$HOST_ID"
 wait_for_filled_shot "$HOST_ID" 320x240 "$E2E_DIR/covered.png" 72 || fail "no figure to cover"
-"$X_HELPER" cover "$HOST_ID" >"$E2E_DIR/cover-id" 2>>"$E2E_DIR/host.log" &
-coverPid=$!
-track_pid "$coverPid"
-deadline=$((SECONDS + 20))
-until [[ -s "$E2E_DIR/cover-id" ]]; do
-    kill -0 "$coverPid" 2>/dev/null || fail "the cover helper ended: $(cat "$E2E_DIR/host.log")"
-    ((SECONDS < deadline)) || fail "no cover window"
-    sleep 0.05
-done
+start_cover "$HOST_ID"
 expect_idle "covered"
-kill "$coverPid"
-wait "$coverPid" 2>/dev/null
+kill "$COVER_PID"
+wait "$COVER_PID" 2>/dev/null
 expect_drawing_again "uncovered" 320x240 "$E2E_DIR/covered.png"
 kill -TERM "$PROGRAM_PID"
 expect_exit 0 "SIGTERM"
+kill "$HOST_PID"
+wait "$HOST_PID" 2>/dev/null
+
+# --- The root window (--root without a saver window) counts as always seen:
+# wholly covered, the hack draws on.
+start_program env -u XSCREENSAVER_WINDOW "$program" --root
+wait_for_screen_figure 72 "$E2E_DIR/root.png" 20 || fail "no figure on the root window"
+start_cover root
+frames_running 50 || fail "the hack on the root window stopped drawing when covered"
+echo "root window covered: still drawing"
+kill -TERM "$PROGRAM_PID"
+expect_exit 0 "SIGTERM on the root window"
 echo "PASS"

@@ -6,7 +6,7 @@
 //       no visual to draw on, "child" a window inside a top-level window of
 //       the same size (as a dialog holds its preview), and prints the
 //       top-level window's id on a second line
-//   glimmora_x_helper cover WINDOW
+//   glimmora_x_helper cover WINDOW|root
 //       covers the window wholly with an opaque override-redirect window on
 //       top of everything, prints its id and keeps it until killed
 //   glimmora_x_helper saver-state
@@ -98,10 +98,12 @@ int host(Display* display, const char* size, HostKind kind) {
 // An override-redirect window is stacked above every other without a window
 // manager's say, so the one below is wholly covered.
 int cover(Display* display, const char* which) {
-    const Window target = static_cast<Window>(std::strtoul(which, nullptr, 0));
+    const Window root = DefaultRootWindow(display);
+    const Window target = std::strcmp(which, "root") == 0
+                              ? root
+                              : static_cast<Window>(std::strtoul(which, nullptr, 0));
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, target, &attributes)) return 1;
-    const Window root = DefaultRootWindow(display);
     int x = 0, y = 0;
     Window child = 0;
     XTranslateCoordinates(display, target, root, 0, 0, &x, &y, &child);
