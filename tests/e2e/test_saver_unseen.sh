@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The hack draws nothing while its window cannot be seen, and draws again as
-# soon as it can: its window unmapped (and resized meanwhile: the figure
-# comes back at the new size), the window above it unmapped (a dialog
-# minimised with its preview inside), and its window wholly covered by
-# another. While it does not draw it sleeps in the kernel, and still ends
+# soon as it can: its window unmapped (from the start, and later resized
+# while unmapped: the figure comes back at the new size), the window above it
+# unmapped (a dialog minimised with its preview inside), and its window
+# wholly covered by another. While it does not draw it sleeps in the kernel, and still ends
 # with exit code 0 on SIGTERM and with exit code 1 when its window is
 # destroyed. On the root window (--root without a saver window), covered
 # wholly, it draws on.
@@ -71,11 +71,15 @@ expect_drawing_again() {
     done
 }
 
-# --- Unmapped, resized while unmapped, mapped again; SIGTERM while unmapped.
+# --- Unmapped from the start, mapped; unmapped, resized while unmapped,
+# mapped again; SIGTERM while unmapped.
 start_host_window 320x240
+xdotool windowunmap --sync "$HOST_ID"
 start_program "$program" --window-id "$HOST_ID"
-wait_for_filled_shot "$HOST_ID" 320x240 "$E2E_DIR/first.png" 72 || fail "no figure at first"
-frames_running || fail "no frames at first"
+expect_idle "unmapped from the start"
+xdotool windowmap --sync "$HOST_ID"
+wait_for_filled_shot "$HOST_ID" 320x240 "$E2E_DIR/first.png" 72 || fail "no figure once mapped"
+frames_running || fail "no frames once mapped"
 xdotool windowunmap --sync "$HOST_ID"
 expect_idle "unmapped"
 xdotool windowsize "$HOST_ID" 400 300
