@@ -14,6 +14,8 @@ file(GLOB TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/unit/*.cpp
      ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/support/headless_gl\\.cpp$")
 list(FILTER TEST_SOURCES EXCLUDE REGEX "/unit/platform_[^/]*_test\\.cpp$")
+# The X11 hack's options and the Linux entry's help are built on Linux only.
+list(FILTER TEST_SOURCES EXCLUDE REGEX "/unit/(hack_options|program_help)_test\\.cpp$")
 foreach(source ${TEST_SOURCES})
   file(STRINGS ${source} linuxIncludes
                REGEX "^#include (<(unistd|signal|malloc|sys/[a-z_]+)\\.h>|\"support/offscreen_video\\.h\")")
