@@ -46,10 +46,13 @@ differs_from() {
 }
 
 # From now, the window shows within a second (more for a sanitizer build) a
-# new frame: a lit figure of the window's WIDTHxHEIGHT, other than BEFORE (the
-# last picture taken before the window went out of sight), centred; and the
-# frames go on (the next screenshot differs again). The time counts up to the
-# end of the screenshot that showed the new frame, not its measuring.
+# new frame: a lit figure centred in the window's WIDTHxHEIGHT, other than
+# BEFORE (the last picture taken before the window went out of sight); and
+# the frames go on (the next screenshot differs again). The time counts up to
+# the end of the screenshot that showed the new frame, not its measuring.
+# The first frame after a window is mapped again at a new size is now and
+# then still one of the old size, as after any resize, so a frame not
+# centred is passed over, as wait_for_filled_shot does.
 expect_drawing_again() {
     local what=$1 size=$2 before=$3 started shotAt="" limit file="$E2E_DIR/again.png"
     local next="$E2E_DIR/again-next.png"
@@ -61,11 +64,10 @@ expect_drawing_again() {
         shotAt=$(now_ms)
         [[ $("$PROBE" size "$file") == "$size" ]] &&
             awk '{ for (i = 1; i <= 4; i++) if ($i <= 4) exit 1 }' <<<"$("$PROBE" quadrants "$file")" &&
-            differs_from "$file" "$before" && break
+            differs_from "$file" "$before" && more_than 3 "$("$PROBE" turn "$file" 72)" && break
     done
     echo "$what: a new frame at $size after $((shotAt - started)) ms"
     ((shotAt - started <= limit)) || fail "$what: took $((shotAt - started)) ms to draw again"
-    expect_symmetric "$file" 72 "$what"
     until window_shot "$HOST_ID" "$next" && differs_from "$next" "$file"; do
         (($(now_ms) - started <= limit + 10000)) || fail "$what: one frame, then no more"
     done
