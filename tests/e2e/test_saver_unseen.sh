@@ -3,10 +3,10 @@
 # soon as it can: its window unmapped (from the start, and later resized
 # while unmapped: the figure comes back at the new size), the window above it
 # unmapped (a dialog minimised with its preview inside), and its window
-# wholly covered by another. While it does not draw it sleeps in the kernel, and still ends
-# with exit code 0 on SIGTERM and with exit code 1 when its window is
-# destroyed. On the root window (--root without a saver window), covered
-# wholly, it draws on.
+# wholly covered by another. While it does not draw it sleeps in the kernel,
+# and still ends with exit code 0 on SIGTERM and with exit code 1 when its
+# window is destroyed. On the root window (--root without a saver window),
+# covered wholly, it draws on.
 set -u
 program=$(realpath "$1")
 PROBE=$(realpath "$2")
