@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix: the program, the same program
 # as an X screen-saver hack, the hack's settings for the saver's dialog, a
-# desktop entry, icons and the manual page.
+# desktop entry, its AppStream description, icons and the manual page.
 include(GNUInstallDirs)
 
 install(TARGETS glimmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
@@ -16,8 +16,13 @@ install(FILES ${HACK_LINK} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmora.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmora.desktop
+# The desktop entry and the software centres' description share the
+# program's AppStream id.
+set(APPSTREAM_ID invalid.glimmora.Glimmora)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${APPSTREAM_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The manual page and the changelog, compressed as Debian wants them (no
 # name or time stamp in the gzip header, so builds are reproducible).
@@ -58,7 +63,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/instal
 # `cpack -G DEB` in the build directory: glimmora_<version>_amd64.deb, its
 # Depends worked out by dpkg-shlibdeps from the libraries the program links.
 set(CPACK_PACKAGE_NAME glimmora)
-set(CPACK_PACKAGE_VERSION 1.0.0)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Glimmora developers")
 set(CPACK_PACKAGE_CONTACT "Glimmora developers <glimmora@glimmora.invalid>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "full-screen kaleidoscope and screen saver")

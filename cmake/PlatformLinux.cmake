@@ -50,12 +50,15 @@ if(X11_Xss_FOUND)
 endif()
 
 # The X11 screen-saver hack: the program drawing into a host's window.
+# The program's help gathers a section from each host.
 add_library(glimmora_hosts STATIC
+  app/program_help.cpp
   app/x11_hack/hack_options.cpp
   app/x11_hack/hack_run.cpp)
 
 add_executable(glimmora app/linux_entry.cpp platform/entry/main.cpp)
 target_link_libraries(glimmora PRIVATE glimmora_hosts)
+target_compile_definitions(glimmora PRIVATE GLIMMORA_VERSION="${PROJECT_VERSION}")
 
 set(GLIMMORA_PLATFORM_FOLDERS tools bench)
 include(${CMAKE_CURRENT_LIST_DIR}/Install.cmake)

@@ -2,16 +2,20 @@
 // host hands its program such a window (and resizes and destroys it at its
 // own pace). The layer's window record then draws into that X window through
 // SDL's foreign-window support with a GL context on the window's own visual.
-// It selects only structure and exposure events there (the host holds the
-// pointer and keyboard), never maps, raises or changes the cursor of it, and
-// treats the X window's end (its DestroyNotify, or an error of a request for
-// it after which the window is found gone) as the end of its own window.
+// It selects only structure, exposure and visibility events there (the host
+// holds the pointer and keyboard), and structure events on the windows above
+// it; it never maps, raises or changes the cursor of it. It treats the X
+// window's end (its DestroyNotify, or an error of a request for it after
+// which the window is found gone) as the end of its own window, and a window
+// that cannot be seen as a minimised one, so the program stops drawing until
+// it can be seen again.
 #include "foreign_window.h"
 #include "platform_internal.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
 #include <SDL_syswm.h>
+#include <poll.h>
 
 #include <vector>
 
@@ -167,6 +171,48 @@ Display* sdlDisplayOf(SDL_Window* window, Window* nativeWindow) {
     return info.info.x11.display;
 }
 
+// A host hides its window by unmapping a window above it as well (a dialog
+// minimised with its preview inside), which the window itself hears nothing
+// of: so the mapping of every window above it, up to the root, is selected
+// too. Selecting is per client, so the host's own selections stay.
+void watchWindowsAbove(Display* display, Window native) {
+    Window at = native;
+    for (;;) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, at, &root, &parent, &children, &count)) return;
+        if (children) XFree(children);
+        if (!parent || parent == root) return;
+        XSelectInput(display, parent, StructureNotifyMask);
+        at = parent;
+    }
+}
+
+// Whether the window can be seen: viewable (it and every window above it
+// mapped) and not wholly covered. A window gone cannot.
+bool canBeSeen(HWND window) {
+    Display* display = sdlDisplayOf(window->sdlWindow, nullptr);
+    XWindowAttributes attributes;
+    if (!display || !XGetWindowAttributes(display, window->foreignId, &attributes)) return false;
+    return attributes.map_state == IsViewable && !window->foreignCovered;
+}
+
+// Tells the window whether it can be seen: the shell stops drawing into a
+// minimised window and waits for messages. Once seen again it gets its size
+// as it is now, which the host may have changed meanwhile.
+void tellSight(HWND window) {
+    window->foreignSightPending = false;
+    platform::sendSizeMessage(window, canBeSeen(window) ? SIZE_RESTORED : SIZE_MINIMIZED);
+}
+
+void tellSightOfAll() {
+    // A copy: a window procedure may destroy a window.
+    const std::vector<HWND> windows = platform::liveWindowList();
+    for (HWND window : windows)
+        if (platform::isLiveWindow(window) && window->foreignFollowsSight) tellSight(window);
+}
+
 }  // namespace
 
 bool platform::isForeignParent(HWND parent, DWORD style) {
@@ -205,12 +251,20 @@ bool platform::adoptForeignWindow(HWND window, HWND parent) {
         return false;
     }
     window->foreignId = native;
+    window->foreignFollowsSight = requested != 0;
     window->clientWidth = attributes.width;
     window->clientHeight = attributes.height;
     platform::attachSdlWindow(window, made);
-    // Only what tells the size and the end of the window: the host holds
-    // the buttons (selecting them would be refused) and the keys.
-    XSelectInput(display, native, StructureNotifyMask | ExposureMask);
+    // Only what tells the size, the end and whether the window can be seen:
+    // the host holds the buttons (selecting them would be refused) and the
+    // keys. The root window is always mapped, and other windows covering it
+    // leave it seen where they are not.
+    long events = StructureNotifyMask | ExposureMask;
+    if (window->foreignFollowsSight) {
+        events |= VisibilityChangeMask;
+        watchWindowsAbove(display, native);
+    }
+    XSelectInput(display, native, events);
     XSync(display, False);
     return true;
 }
@@ -223,6 +277,9 @@ int platform::foreignWindowCount() {
 
 BOOL platform::showForeignWindow(HWND window) {
     platform::sendSizeMessage(window, SIZE_RESTORED);
+    // The shell takes a window it has just shown for one that can be seen;
+    // whether it can is told at the next look at the messages.
+    window->foreignSightPending = window->foreignFollowsSight;
     return TRUE;
 }
 
@@ -237,11 +294,44 @@ BOOL platform::foreignClientRect(HWND parent, LPRECT rect) {
 void platform::translateForeignEvent(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11) return;
     const XEvent& event = message.msg.x11.event;
-    if (event.type != DestroyNotify) return;
-    if (HWND window = recordForNativeId(event.xdestroywindow.window)) window->foreignGone = true;
+    switch (event.type) {
+    case DestroyNotify:
+        if (HWND window = recordForNativeId(event.xdestroywindow.window))
+            window->foreignGone = true;
+        break;
+    case VisibilityNotify:
+        if (HWND window = recordForNativeId(event.xvisibility.window)) {
+            if (!window->foreignFollowsSight) break;
+            window->foreignCovered = event.xvisibility.state == VisibilityFullyObscured;
+            tellSight(window);
+        }
+        break;
+    case ReparentNotify:
+        // The windows above one of ours have changed (a window manager
+        // framing the host's dialog): the new ones are watched too.
+        for (HWND window : liveWindowList())
+            if (window->foreignFollowsSight)
+                if (Display* display = sdlDisplayOf(window->sdlWindow, nullptr))
+                    watchWindowsAbove(display, window->foreignId);
+        tellSightOfAll();
+        break;
+    case MapNotify:
+    case UnmapNotify:
+        // Of the window itself or of one above it: either may change whether
+        // it is viewable.
+        tellSightOfAll();
+        break;
+    default:
+        break;
+    }
 }
 
-void platform::reapForeignWindows() {
+bool platform::followForeignWindows() {
+    {
+        const std::vector<HWND> windows = liveWindowList();
+        for (HWND window : windows)
+            if (isLiveWindow(window) && window->foreignSightPending) tellSight(window);
+    }
     if (takeSuspicion()) {
         XWindowAttributes attributes;
         for (HWND window : liveWindowList())
@@ -251,8 +341,24 @@ void platform::reapForeignWindows() {
     }
     // A copy: destroying a window changes the list.
     const std::vector<HWND> windows = liveWindowList();
+    bool destroyed = false;
     for (HWND window : windows)
-        if (window->foreignGone) DestroyWindow(window);
+        if (window->foreignGone) destroyed = DestroyWindow(window) || destroyed;
+    return destroyed;
+}
+
+bool platform::waitForForeignWindowEvents(int timeoutMs) {
+    Display* display = nullptr;
+    for (HWND window : liveWindowList())
+        if (window->foreignId && (display = sdlDisplayOf(window->sdlWindow, nullptr))) break;
+    if (!display) return false;
+    // Whatever is queued already (Xlib's queue, SDL's) wakes at once.
+    if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
+        XEventsQueued(display, QueuedAfterFlush) > 0)
+        return true;
+    pollfd connection = {ConnectionNumber(display), POLLIN, 0};
+    poll(&connection, 1, timeoutMs);  // a signal ends it early, as it should
+    return true;
 }
 
 platform::ForeignWindowHold::ForeignWindowHold(HWND window) {

@@ -24,10 +24,25 @@ int foreignWindowCount();
 BOOL showForeignWindow(HWND window);
 // The client rectangle of the X window a foreign handle stands for.
 BOOL foreignClientRect(HWND parent, LPRECT rect);
-// Destroys (with WM_DESTROY) every window whose X window has gone away, as
-// Win32 destroys a child with its parent.
-void reapForeignWindows();
+// At every look at the messages: tells a window just shown whether it can
+// be seen (a WM_SIZE as below), then destroys (with WM_DESTROY) every window
+// whose X window has gone away, as Win32 destroys a child with its parent;
+// whether it destroyed any.
+bool followForeignWindows();
+// The X events of foreign windows: the end of one, and whether one can be
+// seen (mapped, with every window above it, and not wholly covered), which
+// reaches the window as Win32 tells a minimised and a restored window:
+// WM_SIZE with SIZE_MINIMIZED, then SIZE_RESTORED with its size. The root
+// window is always seen.
 void translateForeignEvent(const SDL_SysWMmsg& message);
+// While the layer draws into a foreign window: waits until X events arrive
+// on SDL's connection, a signal comes or timeoutMs pass (-1: no limit), and
+// says true; false at once without a foreign window. SDL's own wait wakes
+// itself with an event sent to one of its windows, which for a host's window
+// that has just gone is a request that fails, on a connection whose errors
+// SDL reads only as its video closes, with Xlib's handler (which ends the
+// process) put back.
+bool waitForForeignWindowEvents(int timeoutMs);
 
 // Holds the X server for this client while it lives, and says whether the
 // foreign window it was made for still exists: then no other client (its host

@@ -22,11 +22,12 @@ const LPARAM keyContextAlt = LPARAM(1) << 29;
 const LPARAM keyPreviousDown = LPARAM(1) << 30;
 const LPARAM keyTransitionUp = LPARAM(1) << 31;
 
-void pumpEvents() {
-    if (!platform::videoIsOpen()) return;
+// Whether a foreign window was destroyed meanwhile.
+bool pumpEvents() {
+    if (!platform::videoIsOpen()) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) platform::translateSdlEvent(event);
-    platform::reapForeignWindows();
+    return platform::followForeignWindows();
 }
 
 bool matches(const MSG& message, HWND window, UINT filterMin, UINT filterMax) {
@@ -53,6 +54,9 @@ void postKey(const SDL_KeyboardEvent& key) {
 }
 
 // Unmapping counts as minimising: either way nothing of the window shows.
+// Whether a foreign window can be seen comes from its X events
+// (foreign_window.cpp); SDL's events tell only its new sizes, which wait
+// while it cannot be seen.
 void sendWindowChange(const SDL_WindowEvent& change) {
     HWND window = platform::windowFromSdlId(change.windowID);
     if (!window) return;
@@ -60,7 +64,6 @@ void sendWindowChange(const SDL_WindowEvent& change) {
     switch (change.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-        // A foreign window's owner maps and unmaps it; drawing goes on.
         if (window->foreignId) break;
         platform::sendSizeMessage(window, SIZE_MINIMIZED);
         break;
@@ -69,7 +72,9 @@ void sendWindowChange(const SDL_WindowEvent& change) {
     case SDL_WINDOWEVENT_MAXIMIZED:
     case SDL_WINDOWEVENT_RESIZED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (!window->foreignId && (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) break;
+        if (window->foreignId ? window->sizeKind == SIZE_MINIMIZED
+                              : (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0)
+            break;
         platform::sendSizeMessage(window,
                                   (flags & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED);
         break;
@@ -178,14 +183,17 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 // Blocks in SDL until an event turns into a message for the program.
 BOOL WaitMessage(void) {
     if (!platform::videoIsOpen()) return FALSE;
-    pumpEvents();
-    while (arrivals == arrivalsSeen) {
+    bool foreignWindowDestroyed = pumpEvents();
+    while (arrivals == arrivalsSeen && !foreignWindowDestroyed) {
         // A signal wakes no SDL wait: while console handlers wait for one,
         // the wait looks for it every so often, and returns once handlers
         // have run (on Windows they run on a thread of their own at once).
         if (platform::deliverConsoleSignals()) break;
         SDL_Event event;
-        if (!platform::consoleHandlersRegistered()) {
+        const bool signalsAwaited = platform::consoleHandlersRegistered();
+        if (platform::waitForForeignWindowEvents(signalsAwaited ? consoleSignalLookMs : -1)) {
+            while (SDL_PollEvent(&event)) platform::translateSdlEvent(event);
+        } else if (!signalsAwaited) {
             if (!SDL_WaitEvent(&event)) return FALSE;
             platform::translateSdlEvent(event);
         } else if (SDL_WaitEventTimeout(&event, consoleSignalLookMs)) {
@@ -193,6 +201,9 @@ BOOL WaitMessage(void) {
         } else if (!platform::videoIsOpen()) {
             return FALSE;
         }
+        // A host's window gone is a message too (WM_DESTROY), and one that
+        // cannot wait while the program is not drawing.
+        foreignWindowDestroyed = platform::followForeignWindows();
     }
     arrivalsSeen = arrivals;
     return TRUE;

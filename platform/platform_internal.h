@@ -67,6 +67,13 @@ struct HWND__ {
     // the layer's own windows), and whether the X server has said it is gone.
     unsigned long foreignId = 0;
     bool foreignGone = false;
+    // For a foreign window other than the root window (which is always
+    // seen): whether it can be seen is followed, the X server's last word on
+    // other windows covering it wholly, and whether the window still has to
+    // be told whether it can be seen (see platform::followForeignWindows).
+    bool foreignFollowsSight = false;
+    bool foreignCovered = false;
+    bool foreignSightPending = false;
 };
 
 namespace platform {

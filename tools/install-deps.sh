@@ -2,8 +2,8 @@
 # Installs everything Glimmora needs to build, run and test on Debian 12:
 # compilers, the libraries, Mesa, an X server with xdotool and a headless
 # Wayland compositor (sway, with grim and wtype) for the end-to-end tests,
-# ImageMagick and pngcheck for the README's pictures, the screen-saver daemon
-# and lintian for the screen-saver and package tests, the overlay font, the
+# ImageMagick and pngcheck for the README's pictures, the screen-saver daemon,
+# lintian and appstreamcli for the screen-saver and package tests, the overlay font, the
 # logo face of the art generator, and the mingw-w64 and Wine tool chain for the
 # Windows executable. Run as root.
 set -euo pipefail
@@ -16,7 +16,7 @@ packages=(
     libgtest-dev googletest
     fonts-comic-neue fonts-dejavu-core fonts-liberation2
     xvfb xauth xdotool x11-utils openbox imagemagick pngcheck
-    xscreensaver x11-xserver-utils lintian
+    xscreensaver x11-xserver-utils lintian appstream
     g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev
 )
 # Without their recommendations: the tests need the compositor, its

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/program_help.h"
+
 namespace {
 
 const char* const programName = "glimmora";
@@ -183,4 +185,17 @@ HackOptions parseHackOptions(const char* commandLine, const char* saverWindowVar
         }
     }
     return options;
+}
+
+HelpSection hackHelp() {
+    const std::string reflections = formatNumber(fewestReflections) + " to " +
+                                    formatNumber(mostReflections) + " reflections, default " +
+                                    formatNumber(defaultReflections);
+    return {"The X11 screen-saver hack (also whenever XSCREENSAVER_WINDOW is set):",
+            {{"--root", "draw into XSCREENSAVER_WINDOW, else the root window"},
+             {"--window-id ID", "draw into window ID (hex with 0x, or decimal)"},
+             {"--mirrors, --no-mirrors", "mirrored halves of the wedges on (default) or off"},
+             {"--glow, --no-glow", "the glow on (default) or off"},
+             {"--reflections N", reflections + "; fractions allowed"},
+             {"-fps, -window, -visual V", "accepted and ignored"}}};
 }

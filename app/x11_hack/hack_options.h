@@ -55,4 +55,8 @@ HackOptions parseHackOptions(const char* commandLine, const char* saverWindowVar
 // included.
 bool parseWindowId(const std::string& text, unsigned long& id);
 
+struct HelpSection;
+// The hack's section of the program's help: one line for each option above.
+HelpSection hackHelp();
+
 #endif

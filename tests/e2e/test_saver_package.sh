@@ -2,7 +2,9 @@
 # The Debian package: `cpack -G DEB` in the build directory makes
 # glimmora_<version>_amd64.deb with Depends from dpkg-shlibdeps and Suggests
 # xscreensaver; lintian reports no errors; `apt-get install ./glimmora_*.deb`
-# installs it with every file in place; the screen-saver daemon test passes
+# installs it with every file in place, its AppStream description valid by
+# `appstreamcli validate --no-net` and naming the desktop entry it installs,
+# and the manual page without warnings; the screen-saver daemon test passes
 # against the installed hack; `apt-get remove glimmora` leaves none of its
 # files behind. Needs root (it installs on this machine) and removes the
 # package again however the test ends. Skipped (77) when not root and in a
@@ -54,10 +56,20 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$WORK_DIR/apt.log
     fail "apt-get install failed: $(cat "$WORK_DIR/apt.log")"
 installed=$(dpkg -L glimmora)
 for file in /usr/bin/glimmora /usr/libexec/xscreensaver/glimmora \
-    /usr/share/xscreensaver/config/glimmora.xml /usr/share/applications/glimmora.desktop \
+    /usr/share/xscreensaver/config/glimmora.xml \
+    /usr/share/applications/invalid.glimmora.Glimmora.desktop \
+    /usr/share/metainfo/invalid.glimmora.Glimmora.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/glimmora.svg /usr/share/man/man6/glimmora.6.gz; do
     [[ -e $file ]] || fail "not installed: $file"
 done
+metainfo=/usr/share/metainfo/invalid.glimmora.Glimmora.metainfo.xml
+appstreamcli validate --no-net "$metainfo" >"$WORK_DIR/appstream.log" 2>&1 ||
+    fail "the AppStream description does not validate: $(cat "$WORK_DIR/appstream.log")"
+grep -q '<launchable type="desktop-id">invalid.glimmora.Glimmora.desktop</launchable>' "$metainfo" ||
+    fail "the AppStream description does not name the desktop entry installed"
+grep -q '<release version="'"$(dpkg-deb -f "$deb" Version)"'"' "$metainfo" ||
+    fail "the AppStream description has no release $(dpkg-deb -f "$deb" Version)"
+echo "appstream: $(tail -n1 "$WORK_DIR/appstream.log")"
 for size in 48 128 256; do
     icon=/usr/share/icons/hicolor/${size}x${size}/apps/glimmora.png
     [[ $(identify -format %wx%h "$icon") == "${size}x${size}" ]] || fail "$icon is not $size pixels"

@@ -1,9 +1,14 @@
 // X helpers for the end-to-end tests of the screen-saver mode:
 //
-//   glimmora_x_helper host WIDTHxHEIGHT [input-only]
+//   glimmora_x_helper host WIDTHxHEIGHT [input-only|child]
 //       makes and maps a window as a screen-saver host does, prints its id
 //       (0x...) and keeps it until killed; "input-only" makes a window with
-//       no visual to draw on
+//       no visual to draw on, "child" a window inside a top-level window of
+//       the same size (as a dialog holds its preview), and prints the
+//       top-level window's id on a second line
+//   glimmora_x_helper cover WINDOW|root
+//       covers the window wholly with an opaque override-redirect window on
+//       top of everything, prints its id and keeps it until killed
 //   glimmora_x_helper saver-state
 //       the X server's screen saver: "suspended" while a client suspends it
 //       (XScreenSaverSuspend), "active" otherwise
@@ -36,8 +41,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: glimmora_x_helper host WIDTHxHEIGHT [input-only] | saver-state | reaper "
-                 "LOG COMMAND...\n");
+                 "usage: glimmora_x_helper host WIDTHxHEIGHT [input-only|child] | cover WINDOW | "
+                 "saver-state | shot WINDOW|root FILE | reaper LOG COMMAND...\n");
     return 2;
 }
 
@@ -45,28 +50,10 @@ volatile std::sig_atomic_t stopping = 0;
 
 void onTerm(int) { stopping = 1; }
 
-int host(Display* display, const char* size, bool inputOnly) {
-    unsigned width = 0, height = 0;
-    if (std::sscanf(size, "%ux%u", &width, &height) != 2 || width == 0 || height == 0)
-        return usage();
-    Window root = DefaultRootWindow(display);
-    Window window;
-    if (inputOnly) {
-        XSetWindowAttributes attributes = {};
-        window = XCreateWindow(display, root, 0, 0, width, height, 0, 0, InputOnly, CopyFromParent,
-                               0, &attributes);
-    } else {
-        window = XCreateSimpleWindow(display, root, 0, 0, width, height, 0, 0,
-                                     BlackPixel(display, DefaultScreen(display)));
-    }
-    XStoreName(display, window, "saver host");
-    XMapWindow(display, window);
-    XSync(display, False);
-    std::printf("0x%lx\n", static_cast<unsigned long>(window));
-    std::fflush(stdout);
+// Keeps the connection open (and its windows with it) until killed; the
+// events are read so the server never waits on this client.
+int keepWindows(Display* display) {
     std::signal(SIGTERM, onTerm);
-    // The connection stays open (and the window with it) until killed; the
-    // events are read so the server never waits on this client.
     while (!stopping) {
         while (XPending(display)) {
             XEvent event;
@@ -75,6 +62,62 @@ int host(Display* display, const char* size, bool inputOnly) {
         usleep(20000);
     }
     return 0;
+}
+
+enum class HostKind { plain, inputOnly, child };
+
+int host(Display* display, const char* size, HostKind kind) {
+    unsigned width = 0, height = 0;
+    if (std::sscanf(size, "%ux%u", &width, &height) != 2 || width == 0 || height == 0)
+        return usage();
+    Window root = DefaultRootWindow(display);
+    const unsigned long black = BlackPixel(display, DefaultScreen(display));
+    Window window;
+    Window topLevel = 0;
+    if (kind == HostKind::inputOnly) {
+        XSetWindowAttributes attributes = {};
+        window = XCreateWindow(display, root, 0, 0, width, height, 0, 0, InputOnly, CopyFromParent,
+                               0, &attributes);
+    } else if (kind == HostKind::child) {
+        topLevel = XCreateSimpleWindow(display, root, 0, 0, width, height, 0, 0, black);
+        XStoreName(display, topLevel, "saver dialog");
+        window = XCreateSimpleWindow(display, topLevel, 0, 0, width, height, 0, 0, black);
+        XMapWindow(display, window);
+    } else {
+        window = XCreateSimpleWindow(display, root, 0, 0, width, height, 0, 0, black);
+    }
+    XStoreName(display, window, "saver host");
+    XMapWindow(display, topLevel ? topLevel : window);
+    XSync(display, False);
+    std::printf("0x%lx\n", static_cast<unsigned long>(window));
+    if (topLevel) std::printf("0x%lx\n", static_cast<unsigned long>(topLevel));
+    std::fflush(stdout);
+    return keepWindows(display);
+}
+
+// An override-redirect window is stacked above every other without a window
+// manager's say, so the one below is wholly covered.
+int cover(Display* display, const char* which) {
+    const Window root = DefaultRootWindow(display);
+    const Window target = std::strcmp(which, "root") == 0
+                              ? root
+                              : static_cast<Window>(std::strtoul(which, nullptr, 0));
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, target, &attributes)) return 1;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, target, root, 0, 0, &x, &y, &child);
+    XSetWindowAttributes settings = {};
+    settings.override_redirect = True;
+    settings.background_pixel = WhitePixel(display, DefaultScreen(display));
+    const Window window =
+        XCreateWindow(display, root, x, y, attributes.width, attributes.height, 0, CopyFromParent,
+                      InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &settings);
+    XMapRaised(display, window);
+    XSync(display, False);
+    std::printf("0x%lx\n", static_cast<unsigned long>(window));
+    std::fflush(stdout);
+    return keepWindows(display);
 }
 
 // The server's own record of suspension is not readable, but its effect is:
@@ -192,14 +235,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     int result;
-    if (std::strcmp(argv[1], "host") == 0 && argc >= 3)
-        result = host(display, argv[2], argc > 3 && std::strcmp(argv[3], "input-only") == 0);
-    else if (std::strcmp(argv[1], "saver-state") == 0)
+    if (std::strcmp(argv[1], "host") == 0 && argc >= 3) {
+        const char* kind = argc > 3 ? argv[3] : "";
+        result = host(display, argv[2],
+                      std::strcmp(kind, "input-only") == 0 ? HostKind::inputOnly
+                      : std::strcmp(kind, "child") == 0    ? HostKind::child
+                                                           : HostKind::plain);
+    } else if (std::strcmp(argv[1], "cover") == 0 && argc == 3) {
+        result = cover(display, argv[2]);
+    } else if (std::strcmp(argv[1], "saver-state") == 0) {
         result = saverState(display);
-    else if (std::strcmp(argv[1], "shot") == 0 && argc == 4)
+    } else if (std::strcmp(argv[1], "shot") == 0 && argc == 4) {
         result = shot(display, argv[2], argv[3]);
-    else
+    } else {
         result = usage();
+    }
     XCloseDisplay(display);
     return result;
 }
