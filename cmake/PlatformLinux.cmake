@@ -51,6 +51,7 @@ endif()
 
 # The X11 screen-saver hack: the program drawing into a host's window.
 add_library(glimmora_hosts STATIC
+  app/scene_settings.cpp
   app/x11_hack/hack_options.cpp
   app/x11_hack/hack_run.cpp)
 
