@@ -28,6 +28,10 @@ struct GlFormat {
     }
 };
 
+namespace platform {
+struct LayerSurface;
+}
+
 struct HDC__ {
     HWND window;
 };
@@ -35,6 +39,8 @@ struct HDC__ {
 struct HGLRC__ {
     SDL_GLContext context;
     HWND window;
+    // For a layer window's context: EGL's, in place of SDL's.
+    void* eglContext = nullptr;
 };
 
 struct HWND__ {
@@ -67,6 +73,8 @@ struct HWND__ {
     // the layer's own windows), and whether the X server has said it is gone.
     unsigned long foreignId = 0;
     bool foreignGone = false;
+    // The Wayland layer surface this window is (wayland/), or null.
+    platform::LayerSurface* layer = nullptr;
 };
 
 namespace platform {

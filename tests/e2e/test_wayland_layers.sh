@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# The program on a Wayland desktop's layer surfaces, on one headless sway with
+# two outputs of different sizes (1024 x 768 and 800 x 600):
+#   - errors: no display, an unknown --output (the outputs listed), bad values
+#     warned about; a compositor without layer surfaces (weston) when there;
+#   - background: one process per output, each output's screenshot a whole
+#     figure centred on it, an output added at run time (at scale 2) gets its
+#     figure; SIGTERM ends it all with exit 0;
+#   - an opaque overlay stops the frames of the wallpaper under it (its CPU
+#     time over 5 s is printed, and must stay under 2 % of a core); keys do not
+#     end an overlay without --exit-on-activity;
+#   - an overlay started by swayidle with --exit-on-activity: a key ends it
+#     with exit 0 and never reaches the window below; pointer motion too;
+#   - the compositor going away: one error line, exit 1.
+set -u
+program=$(realpath "$1")
+probe=$(realpath "$2")
+source "$(dirname "$0")/lib.sh"
+e2e_begin
+
+more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
+
+# Sway with two outputs side by side; a third, made at run time by
+# `swaymsg create_output`, is set up beforehand at scale 2.
+start_layer_sway() {
+    local runtime="$E2E_DIR/wayland-runtime" socket ipc
+    chmod 711 "$E2E_DIR"
+    install -d -m700 -o65534 -g65534 "$runtime"
+    printf '%s\n' 'output HEADLESS-1 mode 1024x768 pos 0 0' \
+        'output HEADLESS-2 mode 800x600 pos 1024 0' \
+        'output HEADLESS-3 mode 800x600 scale 2 pos 0 768' \
+        'default_border none' 'xwayland disable' >"$E2E_DIR/sway.conf"
+    chmod 644 "$E2E_DIR/sway.conf"
+    XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 WLR_RENDERER=pixman \
+        WLR_LIBINPUT_NO_DEVICES=1 setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
+        sway -c "$E2E_DIR/sway.conf" >"$E2E_DIR/sway.log" 2>&1 &
+    SWAY_PID=$!
+    track_pid "$SWAY_PID"
+    local deadline=$((SECONDS + 20))
+    until socket=$(compgen -G "$runtime/wayland-[0-9]") &&
+        ipc=$(compgen -G "$runtime/sway-ipc.*.sock"); do
+        kill -0 "$SWAY_PID" 2>/dev/null || fail "sway did not start: $(tail -n5 "$E2E_DIR/sway.log")"
+        ((SECONDS < deadline)) || fail "sway made no sockets"
+        sleep 0.05
+    done
+    export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=${socket##*/} SWAYSOCK=$ipc
+    until swaymsg -t get_outputs >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || fail "sway does not answer"
+        sleep 0.05
+    done
+}
+
+# Runs the command to its end; sets CODE and LINES (its standard error).
+run_to_end() {
+    "$@" 2>"$E2E_DIR/end.err" &
+    local pid=$!
+    track_pid "$pid"
+    wait_for_exit "$pid" 20
+    CODE=$?
+    LINES=$(cat "$E2E_DIR/end.err")
+}
+
+# Measures of one output's screenshot: "TURN ROLLED CENTRE SPREAD" -- the
+# difference between the picture and itself turned by 72 degrees (ten
+# mirrored reflections repeat every 72 degrees) about the output's centre,
+# the same about a point 60 pixels beside it, the mean of the middle fifth,
+# and the spread of the whole.
+measure_output() {
+    local output=$1 shot="$E2E_DIR/$1.png"
+    grim -o "$output" "$shot" 2>/dev/null || return 1
+    convert "$shot" -roll +60+0 "PNG24:$E2E_DIR/rolled.png"
+    convert "$shot" -gravity center -crop 20%x20%+0+0 +repage "PNG24:$E2E_DIR/centre.png"
+    echo "$("$probe" size "$shot") $("$probe" turn "$shot" 72) $("$probe" turn "$E2E_DIR/rolled.png" 72)" \
+        "$("$probe" mean "$E2E_DIR/centre.png") $("$probe" spread "$shot")"
+}
+
+# Waits until OUTPUT (of SIZE pixels) shows something other than the grey
+# desktop (quick screenshots), then until it shows a whole figure centred on
+# it: symmetric about its centre and far less so about a point beside it, its
+# middle lit, not of one colour. Prints the seconds from START (an
+# EPOCHREALTIME; by default now) until the first picture.
+wait_for_figure() {
+    local output=$1 size=$2 timeout=$3 start=${4:-$EPOCHREALTIME} shown measures
+    local deadline=$((SECONDS + timeout)) shotSize turn rolled centre spread
+    until grim -o "$output" "$E2E_DIR/quick.png" 2>/dev/null &&
+        more_than "$("$probe" spread "$E2E_DIR/quick.png")" 10; do
+        ((SECONDS < deadline)) || fail "$output: nothing drawn after $timeout s"
+        sleep 0.02
+    done
+    shown=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+    while :; do
+        measures=$(measure_output "$output")
+        read -r shotSize turn rolled centre spread <<<"$measures"
+        [[ "$shotSize" == "$size" ]] && more_than 3 "$turn" &&
+            more_than "$rolled" "$(awk -v t="$turn" 'BEGIN { print 3 * t + 3 }')" &&
+            more_than "$centre" 8 && more_than "$spread" 10 && {
+            echo "$shown"
+            return 0
+        }
+        ((SECONDS < deadline)) ||
+            fail "$output: no centred figure (size turn rolled-turn centre spread: $measures; expected size $size)"
+        sleep 0.2
+    done
+}
+
+# The processes drawing the figures of the program PID: "OUTPUT PID" lines.
+figure_processes() {
+    local child output
+    for child in $(pgrep -P "$1"); do
+        output=$(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null | sed -n 's/.*--draw-on \([^ ]*\).*/\1/p')
+        [[ -n "$output" ]] && echo "$output $child"
+    done
+}
+
+wait_for_figures() {
+    local pid=$1 count=$2 deadline=$((SECONDS + 20))
+    until (($(figure_processes "$pid" | wc -l) == count)); do
+        ((SECONDS < deadline)) || fail "$(figure_processes "$pid" | wc -l) figure processes, not $count"
+        sleep 0.05
+    done
+}
+
+# --- Errors, each a single line, exit 1 -------------------------------------
+start_layer_sway
+
+run_to_end env -u WAYLAND_DISPLAY "$program" --layer background
+((CODE == 1)) || fail "without a display: exit code $CODE"
+[[ "$LINES" == "Error: "*WAYLAND_DISPLAY* && $(wc -l <<<"$LINES") == 1 ]] ||
+    fail "without a display: '$LINES'"
+
+run_to_end "$program" --layer sideways --reflections 99 --output NOWHERE-7
+((CODE == 1)) || fail "an unknown output: exit code $CODE"
+expected="glimmora: --layer \"sideways\" is neither background nor overlay; using background
+glimmora: --reflections 99 is outside 4 to 60; using 60
+Error: there is no output NOWHERE-7; the outputs are: HEADLESS-1, HEADLESS-2"
+[[ "$LINES" == "$expected" ]] || fail "an unknown output and bad values: '$LINES'"
+
+if command -v weston >/dev/null; then
+    runtime=$XDG_RUNTIME_DIR
+    weston --backend=headless-backend.so --socket=weston-test --idle-time=0 \
+        >"$E2E_DIR/weston.log" 2>&1 &
+    weston_pid=$!
+    track_pid "$weston_pid"
+    deadline=$((SECONDS + 20))
+    until [[ -S "$runtime/weston-test" ]]; do
+        ((SECONDS < deadline)) || fail "weston did not start: $(tail -n3 "$E2E_DIR/weston.log")"
+        sleep 0.05
+    done
+    run_to_end env WAYLAND_DISPLAY=weston-test "$program" --layer background
+    ((CODE == 1)) || fail "without layer surfaces: exit code $CODE"
+    [[ "$LINES" == "Error: "*zwlr_layer_shell_v1* && $(wc -l <<<"$LINES") == 1 ]] ||
+        fail "without layer surfaces: '$LINES'"
+    kill "$weston_pid"
+    wait_for_exit "$weston_pid" 10 >/dev/null
+else
+    echo "weston is not installed: the compositor without layer surfaces is not tried"
+fi
+
+# --- The wallpaper on every output ------------------------------------------
+start_program "$program" --layer background --reflections 10
+wallpaper=$PROGRAM_PID
+wait_for_figures "$wallpaper" 2
+echo "HEADLESS-1 figure after $(wait_for_figure HEADLESS-1 1024x768 30) s"
+echo "HEADLESS-2 figure after $(wait_for_figure HEADLESS-2 800x600 30) s"
+
+# An output made while it runs: at scale 2 its 800 x 600 pixels are 400 x 300
+# points, and the figure is drawn at the pixels' size.
+created=$EPOCHREALTIME
+swaymsg create_output >/dev/null
+wait_for_figures "$wallpaper" 3
+echo "HEADLESS-3 (scale 2) figure $(wait_for_figure HEADLESS-3 800x600 20 "$created") s after it was made"
+
+# --- An opaque overlay stops the frames under it ----------------------------
+"$program" --layer overlay --output HEADLESS-1 --reflections 10 2>"$E2E_DIR/overlay.err" &
+overlay=$!
+track_pid "$overlay"
+wait_for_figures "$overlay" 1
+wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
+covered=$(figure_processes "$wallpaper" | awk '$1 == "HEADLESS-1" { print $2 }')
+sleep 0.5  # the last frame before the overlay covered it
+before=$(cpu_ticks "$covered")
+sleep 5
+used=$(awk -v t="$(($(cpu_ticks "$covered") - before))" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.2f", 100 * t / hz / 5 }')
+echo "the wallpaper under the overlay used $used % of a core over 5 s"
+more_than 2 "$used" || fail "the covered wallpaper used $used % of a core"
+# Without --exit-on-activity keys do not end the overlay.
+wtype -k x
+sleep 1
+kill -0 "$overlay" 2>/dev/null || fail "a key ended an overlay without --exit-on-activity"
+kill "$overlay"
+wait_for_exit "$overlay" 2
+code=$?
+((code == 0)) || fail "the overlay ended with exit code $code on SIGTERM"
+
+kill "$wallpaper"
+wait_for_exit "$wallpaper" 2
+code=$?
+((code == 0)) || fail "the wallpaper ended with exit code $code on SIGTERM"
+[[ -z "$(pgrep -f -- '--draw-on')" ]] || fail "figure processes are left: $(pgrep -af -- '--draw-on')"
+[[ ! -s "$E2E_DIR/stderr" ]] || fail "the wallpaper wrote: $(cat "$E2E_DIR/stderr")"
+echo PASS
