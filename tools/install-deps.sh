@@ -23,10 +23,11 @@ packages=(
 )
 # Without their recommendations: the tests need the compositor, its
 # screenshots and its virtual keyboard, its idle daemon, a client that prints
-# the keys it gets and the lister of its globals, not a desktop around them.
+# the keys it gets, the lister of its globals and a compositor without layer
+# surfaces (weston), not a desktop around them.
 # The layer-shell protocol's description ships only inside the Rust crate's
 # sources, which need none of the Rust tool chain.
-bare_packages=(sway grim wtype swayidle wev wayland-utils librust-wayland-protocols-dev)
+bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev)
 
 missing_of() {
     local package

@@ -32,6 +32,10 @@ namespace {
 // program ends within a second of SIGTERM.
 const auto stopGrace = std::chrono::milliseconds(700);
 const char* const selfExecutable = "/proc/self/exe";
+// A compositor may close an output's surfaces while it sets the output up
+// (a new output taking its configured mode and scale): the figure is started
+// again, this many times while the output stays.
+const int restartsPerOutput = 5;
 
 struct Figure {
     pid_t pid = 0;
@@ -44,6 +48,7 @@ struct Parent {
     // Outputs whose figure ended on its own: not started again until the
     // output goes away and comes back.
     std::set<std::string> finished;
+    std::map<std::string, int> restarts;
     bool activitySeen = false;
 };
 
@@ -100,12 +105,15 @@ void followOutputs(Parent& parent) {
         if (!present.count(name)) stopFigure(figure);
     for (auto it = parent.finished.begin(); it != parent.finished.end();)
         it = present.count(*it) ? std::next(it) : parent.finished.erase(it);
+    for (auto it = parent.restarts.begin(); it != parent.restarts.end();)
+        it = present.count(it->first) ? std::next(it) : parent.restarts.erase(it);
     for (const std::string& name : present)
         if (!parent.figures.count(name) && !parent.finished.count(name)) startFigure(parent, name);
 }
 
 // Collects the figures that have ended. One that stopped by itself while
-// the program exits on activity means the user is back.
+// the program exits on activity means the user is back; one whose surface
+// the compositor closed is started again while its output is there.
 void collectFigures(Parent& parent) {
     for (;;) {
         int status = 0;
@@ -117,7 +125,9 @@ void collectFigures(Parent& parent) {
             const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
             if (!asked && code == figureStopped && parent.options.exitOnActivity)
                 parent.activitySeen = true;
-            if (!asked) parent.finished.insert(it->first);
+            const bool surfaceClosed =
+                code == figureOutputGone && ++parent.restarts[it->first] <= restartsPerOutput;
+            if (!asked && !surfaceClosed) parent.finished.insert(it->first);
             parent.figures.erase(it);
             break;
         }

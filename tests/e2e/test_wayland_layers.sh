@@ -10,7 +10,8 @@
 #     time over 5 s is printed, and must stay under 2 % of a core); keys do not
 #     end an overlay without --exit-on-activity;
 #   - an overlay started by swayidle with --exit-on-activity: a key ends it
-#     with exit 0 and never reaches the window below; pointer motion too;
+#     with exit 0 and never reaches the window below (wev); pointer motion
+#     ends it too;
 #   - the compositor going away: one error line, exit 1.
 set -u
 program=$(realpath "$1")
@@ -193,10 +194,62 @@ wait_for_exit "$overlay" 2
 code=$?
 ((code == 0)) || fail "the overlay ended with exit code $code on SIGTERM"
 
+# --- The screen saver: an overlay started by swayidle, ended by the user --
+# A window below that has the keyboard, and a control key that reaches it.
+stdbuf -oL wev >"$E2E_DIR/wev.log" 2>&1 &
+track_pid $!
+wtype -s 86400000 -k F24 &
+track_pid $!
+deadline=$((SECONDS + 20))
+until grep -q "sym: a" "$E2E_DIR/wev.log"; do
+    ((SECONDS < deadline)) || fail "the window below never got a key: $(tail -n3 "$E2E_DIR/wev.log")"
+    wtype a
+    sleep 0.3
+done
+
+swayidle -w timeout 600 "'$program' --layer overlay --exit-on-activity --reflections 10; echo \$? >'$E2E_DIR/saver.code'" \
+    >"$E2E_DIR/swayidle.log" 2>&1 &
+swayidle=$!
+track_pid "$swayidle"
+sleep 0.5  # swayidle registers its timeout
+# ACTIVITY (a command) after swayidle has started the overlay and it shows.
+saver_ends_on() {
+    local what=$1 start code
+    shift
+    rm -f "$E2E_DIR/saver.code"
+    kill -USR1 "$swayidle"
+    wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
+    start=$EPOCHREALTIME
+    "$@" >/dev/null
+    deadline=$((SECONDS + 10))
+    until [[ -s "$E2E_DIR/saver.code" ]]; do
+        ((SECONDS < deadline)) || fail "$what did not end the overlay"
+        sleep 0.02
+    done
+    code=$(cat "$E2E_DIR/saver.code")
+    echo "$what ended the overlay with exit code $code after" \
+        "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+    ((code == 0)) || fail "$what: exit code $code"
+}
+saver_ends_on "a key" wtype b
+grep -q "sym: b" "$E2E_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
+saver_ends_on "pointer motion" swaymsg 'seat seat0 cursor move 5 5'
+kill "$swayidle"
+
 kill "$wallpaper"
 wait_for_exit "$wallpaper" 2
 code=$?
 ((code == 0)) || fail "the wallpaper ended with exit code $code on SIGTERM"
 [[ -z "$(pgrep -f -- '--draw-on')" ]] || fail "figure processes are left: $(pgrep -af -- '--draw-on')"
 [[ ! -s "$E2E_DIR/stderr" ]] || fail "the wallpaper wrote: $(cat "$E2E_DIR/stderr")"
+
+# --- The compositor going away ends the program: one line, exit 1 ----------
+start_program "$program" --layer background
+wait_for_figures "$PROGRAM_PID" 3
+kill "$SWAY_PID"
+wait_for_exit "$PROGRAM_PID" 10
+code=$?
+((code == 1)) || fail "the compositor went away: exit code $code"
+[[ "$(cat "$E2E_DIR/stderr")" == "Error: the Wayland compositor has gone away" ]] ||
+    fail "the compositor went away: '$(cat "$E2E_DIR/stderr")'"
 echo PASS
