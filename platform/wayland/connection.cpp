@@ -53,7 +53,11 @@ void outputMode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t h
     record->height = height;
 }
 
-void outputDone(void* data, wl_output*) { static_cast<OutputRecord*>(data)->described = true; }
+void outputDone(void* data, wl_output*) {
+    auto* record = static_cast<OutputRecord*>(data);
+    record->described = true;
+    platform::followOutputScale(*record);
+}
 
 void outputScale(void* data, wl_output*, int32_t factor) {
     static_cast<OutputRecord*>(data)->scale = factor > 0 ? factor : 1;

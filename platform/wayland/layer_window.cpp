@@ -225,6 +225,17 @@ void platform::reportActivity() {
     for (HWND window : closing) postMessage(window, WM_CLOSE, 0, 0);
 }
 
+void platform::followOutputScale(const OutputRecord& output) {
+    for (auto& surface : wayland().surfaces) {
+        if (surface->outputGlobal != output.globalName || surface->scale == output.scale ||
+            !surface->configured)
+            continue;
+        surface->scale = output.scale;
+        applySize(*surface);
+        if (surface->window->sizeKind != -1) sendSize(*surface, SIZE_RESTORED);
+    }
+}
+
 void platform::endSurfacesOn(uint32_t outputGlobal) {
     for (auto& surface : wayland().surfaces)
         if (surface->outputGlobal == outputGlobal) surface->ended = true;

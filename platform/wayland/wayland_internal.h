@@ -91,6 +91,9 @@ OutputRecord* outputByGlobal(uint32_t globalName);
 void watchActivity();
 // Sends WM_CLOSE to every layer window that closes on activity.
 void reportActivity();
+// Gives the surfaces on the output its scale, when it has changed: their
+// buffers and EGL windows follow, and their windows get the new size.
+void followOutputScale(const OutputRecord& output);
 // Marks the surfaces on an output that went away as ended.
 void endSurfacesOn(uint32_t outputGlobal);
 // Destroys the windows whose surfaces have ended, or all of them once the
