@@ -30,7 +30,7 @@ namespace {
 
 // How long stopped figures get to end before they are killed: the whole
 // program ends within a second of SIGTERM.
-const auto stopGrace = std::chrono::milliseconds(700);
+const auto stopGrace = std::chrono::milliseconds(400);
 const char* const selfExecutable = "/proc/self/exe";
 // A compositor may close an output's surfaces while it sets the output up
 // (a new output taking its configured mode and scale): the figure is started

@@ -275,6 +275,37 @@ start_sway() {
     done
 }
 
+# Like start_sway, with COUNT headless outputs set up by the sway
+# configuration lines given ("output HEADLESS-1 mode 1024x768 pos 0 0", ...;
+# lines for outputs made later by `swaymsg create_output` take effect then).
+start_sway_outputs() {
+    local count=$1 runtime="$E2E_DIR/wayland-runtime" socket ipc
+    shift
+    rm -rf "$runtime"
+    chmod 711 "$E2E_DIR"
+    install -d -m700 -o65534 -g65534 "$runtime"
+    printf '%s\n' "$@" 'default_border none' 'xwayland disable' >"$E2E_DIR/sway.conf"
+    chmod 644 "$E2E_DIR/sway.conf"
+    XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$count \
+        WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+        setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
+        sway -c "$E2E_DIR/sway.conf" >"$E2E_DIR/sway.log" 2>&1 &
+    SWAY_PID=$!
+    track_pid "$SWAY_PID"
+    local deadline=$((SECONDS + 20))
+    until socket=$(compgen -G "$runtime/wayland-[0-9]") &&
+        ipc=$(compgen -G "$runtime/sway-ipc.*.sock"); do
+        kill -0 "$SWAY_PID" 2>/dev/null || fail "sway did not start: $(tail -n5 "$E2E_DIR/sway.log")"
+        ((SECONDS < deadline)) || fail "sway made no sockets"
+        sleep 0.05
+    done
+    export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=${socket##*/} SWAYSOCK=$ipc
+    until swaymsg -t get_outputs >/dev/null 2>&1; do
+        ((SECONDS < deadline)) || fail "sway does not answer"
+        sleep 0.05
+    done
+}
+
 stop_sway() {
     kill "$SWAY_PID" 2>/dev/null
     wait_for_exit "$SWAY_PID" 10 >/dev/null || kill -9 "$SWAY_PID" 2>/dev/null

@@ -21,36 +21,6 @@ e2e_begin
 
 more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
-# Sway with two outputs side by side; a third, made at run time by
-# `swaymsg create_output`, is set up beforehand at scale 2.
-start_layer_sway() {
-    local runtime="$E2E_DIR/wayland-runtime" socket ipc
-    chmod 711 "$E2E_DIR"
-    install -d -m700 -o65534 -g65534 "$runtime"
-    printf '%s\n' 'output HEADLESS-1 mode 1024x768 pos 0 0' \
-        'output HEADLESS-2 mode 800x600 pos 1024 0' \
-        'output HEADLESS-3 mode 800x600 scale 2 pos 0 768' \
-        'default_border none' 'xwayland disable' >"$E2E_DIR/sway.conf"
-    chmod 644 "$E2E_DIR/sway.conf"
-    XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=2 WLR_RENDERER=pixman \
-        WLR_LIBINPUT_NO_DEVICES=1 setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
-        sway -c "$E2E_DIR/sway.conf" >"$E2E_DIR/sway.log" 2>&1 &
-    SWAY_PID=$!
-    track_pid "$SWAY_PID"
-    local deadline=$((SECONDS + 20))
-    until socket=$(compgen -G "$runtime/wayland-[0-9]") &&
-        ipc=$(compgen -G "$runtime/sway-ipc.*.sock"); do
-        kill -0 "$SWAY_PID" 2>/dev/null || fail "sway did not start: $(tail -n5 "$E2E_DIR/sway.log")"
-        ((SECONDS < deadline)) || fail "sway made no sockets"
-        sleep 0.05
-    done
-    export XDG_RUNTIME_DIR=$runtime WAYLAND_DISPLAY=${socket##*/} SWAYSOCK=$ipc
-    until swaymsg -t get_outputs >/dev/null 2>&1; do
-        ((SECONDS < deadline)) || fail "sway does not answer"
-        sleep 0.05
-    done
-}
-
 # Runs the command to its end; sets CODE and LINES (its standard error).
 run_to_end() {
     "$@" 2>"$E2E_DIR/end.err" &
@@ -122,7 +92,10 @@ wait_for_figures() {
 }
 
 # --- Errors, each a single line, exit 1 -------------------------------------
-start_layer_sway
+# Two outputs side by side; a third, made at run time by `swaymsg
+# create_output`, is set up beforehand at scale 2.
+start_sway_outputs 2 'output HEADLESS-1 mode 1024x768 pos 0 0' \
+    'output HEADLESS-2 mode 800x600 pos 1024 0' 'output HEADLESS-3 mode 800x600 scale 2 pos 0 768'
 
 run_to_end env -u WAYLAND_DISPLAY "$program" --layer background
 ((CODE == 1)) || fail "without a display: exit code $CODE"
@@ -236,11 +209,14 @@ grep -q "sym: b" "$E2E_DIR/wev.log" && fail "the key that ended the overlay reac
 saver_ends_on "pointer motion" swaymsg 'seat seat0 cursor move 5 5'
 kill "$swayidle"
 
+figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
 kill "$wallpaper"
 wait_for_exit "$wallpaper" 2
 code=$?
 ((code == 0)) || fail "the wallpaper ended with exit code $code on SIGTERM"
-[[ -z "$(pgrep -f -- '--draw-on')" ]] || fail "figure processes are left: $(pgrep -af -- '--draw-on')"
+for figure in $figures; do
+    kill -0 "$figure" 2>/dev/null && fail "figure process $figure outlived the wallpaper"
+done
 [[ ! -s "$E2E_DIR/stderr" ]] || fail "the wallpaper wrote: $(cat "$E2E_DIR/stderr")"
 
 # --- The compositor going away ends the program: one line, exit 1 ----------
