@@ -280,7 +280,10 @@ bool platform::pumpWayland(int timeoutMs) {
     if (!connection.display || connection.lost) return false;
     wl_display* display = connection.display;
     while (wl_display_prepare_read(display) != 0) {
-        if (wl_display_dispatch_pending(display) < 0) break;
+        if (wl_display_dispatch_pending(display) < 0) {
+            connection.lost = true;
+            return false;
+        }
     }
     // A full socket leaves the rest for the next look.
     if (wl_display_flush(display) < 0 && errno != EAGAIN) {
