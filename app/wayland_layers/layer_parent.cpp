@@ -221,23 +221,21 @@ int runLayerParent(const LayerOptions& options) {
     Parent parent;
     parent.options = options;
     int exitCode = 0;
+    // Read and dispatch, act on what the outputs are now, then wait: the
+    // wait comes after the last look at the outputs, so no change read in
+    // is left unacted on while it blocks.
     for (;;) {
-        followOutputs(parent);
         if (!platform::pumpWayland(0)) {
             std::fprintf(stderr, "Error: the Wayland compositor has gone away\n");
             exitCode = 1;
             break;
         }
+        followOutputs(parent);
         pollfd waits[2] = {{platform::waylandDescriptor(), POLLIN, 0}, {signals, POLLIN, 0}};
         poll(waits, 2, -1);
         if (stopSignalled(signals)) break;
         collectFigures(parent);
         if (parent.activitySeen) break;
-        if (!platform::pumpWayland(0)) {
-            std::fprintf(stderr, "Error: the Wayland compositor has gone away\n");
-            exitCode = 1;
-            break;
-        }
     }
     stopAllFigures(parent);
     close(signals);

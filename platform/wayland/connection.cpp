@@ -299,6 +299,9 @@ bool platform::pumpWayland(int timeoutMs) {
         wl_display_cancel_read(display);
     }
     if (!connection.lost && wl_display_dispatch_pending(display) < 0) connection.lost = true;
+    // What the handlers asked for (a new output bound, say) goes out before
+    // anyone waits for its answer.
+    if (!connection.lost) wl_display_flush(display);
     if (wl_display_get_error(display) != 0) connection.lost = true;
     return !connection.lost;
 }

@@ -143,6 +143,20 @@ created=$EPOCHREALTIME
 swaymsg create_output >/dev/null
 wait_for_figures "$wallpaper" 3
 echo "HEADLESS-3 (scale 2) figure $(wait_for_figure HEADLESS-3 800x600 20 "$created") s after it was made"
+# What it draws there is 800 x 600 pixels at buffer scale 2, not 400 x 300
+# stretched: the buffers it gives the compositor say so.
+WAYLAND_DEBUG=1 "$program" --layer background --output HEADLESS-3 2>"$E2E_DIR/protocol.log" &
+scaled=$!
+track_pid "$scaled"
+deadline=$((SECONDS + 20))
+until grep -q 'create_buffer(.*, 800, 600, ' "$E2E_DIR/protocol.log"; do
+    ((SECONDS < deadline)) || fail "no 800 x 600 buffer on the scale-2 output: $(grep -m3 create_buffer "$E2E_DIR/protocol.log")"
+    sleep 0.1
+done
+kill "$scaled"
+wait_for_exit "$scaled" 5 >/dev/null
+grep -q 'set_buffer_scale(2)' "$E2E_DIR/protocol.log" || fail "the scale-2 output's surface has no buffer scale 2"
+grep -q 'create_buffer(.*, 400, 300, ' "$E2E_DIR/protocol.log" && fail "a 400 x 300 buffer on the scale-2 output"
 
 # --- An opaque overlay stops the frames under it ----------------------------
 "$program" --layer overlay --output HEADLESS-1 --reflections 10 2>"$E2E_DIR/overlay.err" &
