@@ -21,6 +21,12 @@ e2e_begin
 
 more_than() { awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'; }
 
+# Seconds the program has to end after SIGTERM (within one, counted in whole
+# seconds); a sanitizer build's leak check at each process's end takes most
+# of a second of its own.
+stop_seconds=2
+grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$program")/CMakeCache.txt" && stop_seconds=5
+
 # Runs the command to its end; sets CODE and LINES (its standard error).
 run_to_end() {
     "$@" 2>"$E2E_DIR/end.err" &
@@ -177,11 +183,23 @@ wtype -k x
 sleep 1
 kill -0 "$overlay" 2>/dev/null || fail "a key ended an overlay without --exit-on-activity"
 kill "$overlay"
-wait_for_exit "$overlay" 2
+wait_for_exit "$overlay" "$stop_seconds"
 code=$?
 ((code == 0)) || fail "the overlay ended with exit code $code on SIGTERM"
 
+figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
+kill "$wallpaper"
+wait_for_exit "$wallpaper" "$stop_seconds"
+code=$?
+((code == 0)) || fail "the wallpaper ended with exit code $code on SIGTERM"
+for figure in $figures; do
+    kill -0 "$figure" 2>/dev/null && fail "figure process $figure outlived the wallpaper"
+done
+[[ ! -s "$E2E_DIR/stderr" ]] || fail "the wallpaper wrote: $(cat "$E2E_DIR/stderr")"
+
 # --- The screen saver: an overlay started by swayidle, ended by the user --
+# It runs alone: only its figure can show on HEADLESS-1 (over the window
+# below), so a figure there means the overlay is up.
 # A window below that has the keyboard, and a control key that reaches it.
 stdbuf -oL wev >"$E2E_DIR/wev.log" 2>&1 &
 track_pid $!
@@ -222,16 +240,6 @@ saver_ends_on "a key" wtype b
 grep -q "sym: b" "$E2E_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 saver_ends_on "pointer motion" swaymsg 'seat seat0 cursor move 5 5'
 kill "$swayidle"
-
-figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
-kill "$wallpaper"
-wait_for_exit "$wallpaper" 2
-code=$?
-((code == 0)) || fail "the wallpaper ended with exit code $code on SIGTERM"
-for figure in $figures; do
-    kill -0 "$figure" 2>/dev/null && fail "figure process $figure outlived the wallpaper"
-done
-[[ ! -s "$E2E_DIR/stderr" ]] || fail "the wallpaper wrote: $(cat "$E2E_DIR/stderr")"
 
 # --- The compositor going away ends the program: one line, exit 1 ----------
 start_program "$program" --layer background
