@@ -1,6 +1,7 @@
 // The program's entry on Linux: asked for its help or version, it prints
-// them and touches no display; given a window by an X screen-saver host, or
-// told to draw on the root window, it is a screen-saver hack; otherwise the
+// them and touches no display; told to draw on a Wayland desktop's layer
+// surfaces, it does; given a window by an X screen-saver host, or told to
+// draw on the root window, it is a screen-saver hack; otherwise the
 // standalone program.
 #include <windows.h>
 
@@ -10,6 +11,8 @@
 
 #include "app/program_help.h"
 #include "app/standalone_program.h"
+#include "app/wayland_layers/layer_options.h"
+#include "app/wayland_layers/layer_run.h"
 #include "app/x11_hack/hack_options.h"
 #include "app/x11_hack/hack_run.h"
 
@@ -17,7 +20,7 @@ namespace {
 
 // Every host's section of the help, in the order they are told.
 std::vector<HelpSection> helpSections() {
-    return {standaloneHelp(), hackHelp(), informationHelp()};
+    return {standaloneHelp(), hackHelp(), layerHelp(), informationHelp()};
 }
 
 }  // namespace
@@ -33,6 +36,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     case InfoRequest::none:
         break;
     }
+    const LayerOptions layers = parseLayerOptions(commandLine);
+    if (layers.layerMode) return runWaylandLayers(instance, layers);
     const HackOptions hack = parseHackOptions(commandLine, std::getenv("XSCREENSAVER_WINDOW"));
     if (hack.saverMode) return runHack(instance, hack);
     return runStandaloneProgram(instance);

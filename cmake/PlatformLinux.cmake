@@ -6,6 +6,50 @@ find_package(SDL2 REQUIRED)
 find_package(Freetype REQUIRED)
 find_package(Fontconfig REQUIRED)
 find_package(X11 REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-egl egl)
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
+
+# Client code for the Wayland protocols of layer surfaces, made at build time
+# from the descriptions the system's packages install: xdg-output and
+# ext-idle-notify from wayland-protocols, KDE's idle protocol from
+# plasma-wayland-protocols, and wlr-layer-shell from the only Debian package
+# that ships it (the sources of librust-wayland-protocols-dev).
+file(GLOB_RECURSE layerShellCandidates
+     /usr/share/cargo/registry/wayland-protocols-*/wlr-layer-shell-unstable-v1.xml)
+if(layerShellCandidates)
+  list(GET layerShellCandidates 0 GLIMMORA_LAYER_SHELL_XML)
+endif()
+find_file(GLIMMORA_KDE_IDLE_XML idle.xml PATHS /usr/share/plasma-wayland-protocols NO_DEFAULT_PATH)
+if(NOT GLIMMORA_LAYER_SHELL_XML OR NOT GLIMMORA_KDE_IDLE_XML OR NOT WAYLAND_PROTOCOLS_DIR)
+  message(FATAL_ERROR "Wayland protocol descriptions missing: install wayland-protocols, "
+                      "plasma-wayland-protocols and librust-wayland-protocols-dev")
+endif()
+set(GLIMMORA_WAYLAND_PROTOCOLS
+    "wlr-layer-shell-unstable-v1=${GLIMMORA_LAYER_SHELL_XML}"
+    "xdg-output-unstable-v1=${WAYLAND_PROTOCOLS_DIR}/unstable/xdg-output/xdg-output-unstable-v1.xml"
+    "ext-idle-notify-v1=${WAYLAND_PROTOCOLS_DIR}/staging/ext-idle-notify/ext-idle-notify-v1.xml"
+    "kde-idle=${GLIMMORA_KDE_IDLE_XML}"
+    # Layer surfaces name xdg-shell's popups.
+    "xdg-shell=${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml")
+set(WAYLAND_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated/wayland)
+set(WAYLAND_GENERATED_SOURCES)
+foreach(protocol ${GLIMMORA_WAYLAND_PROTOCOLS})
+  string(REGEX REPLACE "=.*" "" protocolName "${protocol}")
+  string(REGEX REPLACE "^[^=]*=" "" protocolXml "${protocol}")
+  set(header ${WAYLAND_GENERATED_DIR}/${protocolName}-client-protocol.h)
+  set(code ${WAYLAND_GENERATED_DIR}/${protocolName}-protocol.c)
+  add_custom_command(
+    OUTPUT ${header} ${code}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${WAYLAND_GENERATED_DIR}
+    COMMAND ${WAYLAND_SCANNER} client-header ${protocolXml} ${header}
+    COMMAND ${WAYLAND_SCANNER} private-code ${protocolXml} ${code}
+    DEPENDS ${protocolXml}
+    COMMENT "Generating the client code of ${protocolName}"
+    VERBATIM)
+  list(APPEND WAYLAND_GENERATED_SOURCES ${header} ${code})
+endforeach()
 
 # The RCDATA resources of the resource script, embedded as byte arrays in a
 # generated source.
@@ -39,22 +83,30 @@ add_library(glimmora_platform STATIC
   platform/resources.cpp
   platform/window.cpp
   platform/window_class.cpp
+  platform/wayland/connection.cpp
+  platform/wayland/layer_window.cpp
+  ${WAYLAND_GENERATED_SOURCES}
   ${EMBEDDED_SOURCE})
 target_include_directories(glimmora_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform/include
-                           PRIVATE ${CMAKE_SOURCE_DIR})
+                           PRIVATE ${CMAKE_SOURCE_DIR} ${WAYLAND_GENERATED_DIR})
 target_link_libraries(glimmora_platform PUBLIC SDL2::SDL2 Freetype::Freetype Fontconfig::Fontconfig
-                      ${X11_LIBRARIES} OpenGL::GL)
+                      ${X11_LIBRARIES} OpenGL::GL PkgConfig::WAYLAND)
 if(X11_Xss_FOUND)
   target_link_libraries(glimmora_platform PUBLIC ${X11_Xss_LIB})
   target_compile_definitions(glimmora_platform PRIVATE GLIMMORA_HAVE_XSS=1)
 endif()
 
-# The X11 screen-saver hack: the program drawing into a host's window.
-# The program's help gathers a section from each host.
+# The hosts beside the standalone program: the X11 screen-saver hack, which
+# draws into a host's window, and the Wayland layer surfaces. The program's
+# help gathers a section from each.
 add_library(glimmora_hosts STATIC
   app/program_help.cpp
+  app/scene_settings.cpp
   app/x11_hack/hack_options.cpp
-  app/x11_hack/hack_run.cpp)
+  app/x11_hack/hack_run.cpp
+  app/wayland_layers/layer_options.cpp
+  app/wayland_layers/layer_parent.cpp
+  app/wayland_layers/layer_run.cpp)
 
 add_executable(glimmora app/linux_entry.cpp platform/entry/main.cpp)
 target_link_libraries(glimmora PRIVATE glimmora_hosts)

@@ -3,6 +3,7 @@
 // pixel format number indexes the formats ChoosePixelFormat has handed out.
 #include "foreign_window.h"
 #include "platform_internal.h"
+#include "wayland/wayland_internal.h"
 
 #include <algorithm>
 #include <vector>
@@ -46,10 +47,12 @@ bool stereoAvailable() {
 
 // The closest format on offer: what was asked for, less what the driver
 // does not have, in the sizes drivers offer.
-GlFormat closestFormat(const PIXELFORMATDESCRIPTOR& wanted) {
+GlFormat closestFormat(const PIXELFORMATDESCRIPTOR& wanted, bool layer) {
     GlFormat format;
     format.doubleBuffer = (wanted.dwFlags & PFD_DOUBLEBUFFER) != 0;
-    format.stereo = (wanted.dwFlags & PFD_STEREO) != 0 && stereoAvailable();
+    // A layer surface's EGL configuration is never stereo, and SDL (which
+    // would be asked) has no part in it.
+    format.stereo = (wanted.dwFlags & PFD_STEREO) != 0 && !layer && stereoAvailable();
     format.colorBits = wanted.cColorBits <= 16 ? 16 : 32;
     format.depthBits = wanted.cDepthBits == 0 ? 0 : (wanted.cDepthBits <= 16 ? 16 : 24);
     return format;
@@ -81,7 +84,7 @@ int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR* descriptor
     if (!isUsableDeviceContext(deviceContext) || !descriptor) return 0;
     if (!(descriptor->dwFlags & PFD_SUPPORT_OPENGL) || descriptor->iPixelType != PFD_TYPE_RGBA)
         return 0;  // only RGBA formats for OpenGL exist here
-    GlFormat format = closestFormat(*descriptor);
+    GlFormat format = closestFormat(*descriptor, deviceContext->window->layer != nullptr);
     auto& formats = chosenFormats();
     auto known = std::find(formats.begin(), formats.end(), format);
     if (known == formats.end()) known = formats.insert(formats.end(), format);
@@ -106,6 +109,10 @@ BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*)
 BOOL SwapBuffers(HDC deviceContext) {
     if (!isUsableDeviceContext(deviceContext)) return FALSE;
     HWND window = deviceContext->window;
+    if (window->layer) {
+        platform::swapLayerBuffers(window);
+        return TRUE;
+    }
     SDL_GL_SwapWindow(window->sdlWindow);
     if (window->foreignId && SDL_GL_GetCurrentWindow() == window->sdlWindow &&
         SDL_GL_GetCurrentContext())
@@ -117,6 +124,13 @@ BOOL SwapBuffers(HDC deviceContext) {
 HGLRC wglCreateContext(HDC deviceContext) {
     if (!isUsableDeviceContext(deviceContext) || deviceContext->window->pixelFormat == 0)
         return nullptr;
+    if (deviceContext->window->layer) {
+        void* made = platform::createLayerContext(deviceContext->window);
+        if (!made) return nullptr;
+        HGLRC context = new HGLRC__{nullptr, deviceContext->window, made};
+        liveContexts().push_back(context);
+        return context;
+    }
     SDL_Window* previousWindow = SDL_GL_GetCurrentWindow();
     SDL_GLContext previousContext = SDL_GL_GetCurrentContext();
     SDL_GLContext made = SDL_GL_CreateContext(deviceContext->window->sdlWindow);
@@ -130,9 +144,14 @@ HGLRC wglCreateContext(HDC deviceContext) {
 BOOL wglMakeCurrent(HDC deviceContext, HGLRC context) {
     if (!context) {
         if (platform::videoIsOpen()) SDL_GL_MakeCurrent(nullptr, nullptr);
+        platform::releaseLayerContext();
         return TRUE;
     }
     if (!isUsableDeviceContext(deviceContext) || !isLiveContext(context)) return FALSE;
+    if (context->eglContext)
+        return platform::makeLayerContextCurrent(deviceContext->window, context->eglContext)
+                   ? TRUE
+                   : FALSE;
     // The driver asks for the drawable's size here: a foreign window must
     // still exist while it does.
     platform::ForeignWindowHold hold(deviceContext->window);
@@ -145,7 +164,10 @@ BOOL wglDeleteContext(HGLRC context) {
     if (!isLiveContext(context)) return FALSE;
     auto& contexts = liveContexts();
     contexts.erase(std::find(contexts.begin(), contexts.end(), context));
-    SDL_GL_DeleteContext(context->context);
+    if (context->eglContext)
+        platform::deleteLayerContext(context->eglContext);
+    else
+        SDL_GL_DeleteContext(context->context);
     delete context;
     return TRUE;
 }

@@ -3,6 +3,7 @@
 // procedure while events are being pumped, as Win32 sends them.
 #include "foreign_window.h"
 #include "platform_internal.h"
+#include "wayland/wayland_internal.h"
 
 #include <algorithm>
 #include <deque>
@@ -22,8 +23,17 @@ const LPARAM keyContextAlt = LPARAM(1) << 29;
 const LPARAM keyPreviousDown = LPARAM(1) << 30;
 const LPARAM keyTransitionUp = LPARAM(1) << 31;
 
+// Reads what the compositor has sent to layer windows, waiting up to
+// timeoutMs for it; their windows end when they do.
+void pumpLayerEvents(int timeoutMs) {
+    if (!platform::layerWindowsOpen()) return;
+    platform::pumpWayland(timeoutMs);
+    platform::reapLayerWindows();
+}
+
 // Whether a foreign window was destroyed meanwhile.
 bool pumpEvents() {
+    pumpLayerEvents(0);
     if (!platform::videoIsOpen()) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) platform::translateSdlEvent(event);
@@ -123,7 +133,10 @@ LRESULT platform::sendSystemMessage(HWND window, UINT message, WPARAM wParam, LP
 
 void platform::sendSizeMessage(HWND window, int kind) {
     int width = 0, height = 0;
-    if (kind != SIZE_MINIMIZED) SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
+    if (kind != SIZE_MINIMIZED && window->layer)
+        platform::layerDrawableSize(window, width, height);
+    else if (kind != SIZE_MINIMIZED)
+        SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
     if (kind == window->sizeKind && width == window->sizeWidth && height == window->sizeHeight)
         return;
     window->sizeKind = kind;
@@ -180,8 +193,25 @@ LRESULT DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
+namespace {
+
+// Layer windows wait on the compositor's connection: nothing is drawn and
+// nothing spins until it sends something (or a signal comes).
+BOOL waitForLayerMessage() {
+    pumpEvents();
+    while (arrivals == arrivalsSeen && platform::layerWindowsOpen()) {
+        if (platform::deliverConsoleSignals()) break;
+        pumpLayerEvents(platform::consoleHandlersRegistered() ? consoleSignalLookMs : -1);
+    }
+    arrivalsSeen = arrivals;
+    return TRUE;
+}
+
+}  // namespace
+
 // Blocks in SDL until an event turns into a message for the program.
 BOOL WaitMessage(void) {
+    if (platform::layerWindowsOpen()) return waitForLayerMessage();
     if (!platform::videoIsOpen()) return FALSE;
     bool foreignWindowDestroyed = pumpEvents();
     while (arrivals == arrivalsSeen && !foreignWindowDestroyed) {

@@ -28,6 +28,10 @@ struct GlFormat {
     }
 };
 
+namespace platform {
+struct LayerSurface;
+}
+
 struct HDC__ {
     HWND window;
 };
@@ -35,6 +39,8 @@ struct HDC__ {
 struct HGLRC__ {
     SDL_GLContext context;
     HWND window;
+    // For a layer window's context: EGL's, in place of SDL's.
+    void* eglContext = nullptr;
 };
 
 struct HWND__ {
@@ -74,6 +80,8 @@ struct HWND__ {
     bool foreignFollowsSight = false;
     bool foreignCovered = false;
     bool foreignSightPending = false;
+    // The Wayland layer surface this window is (wayland/), or null.
+    platform::LayerSurface* layer = nullptr;
 };
 
 namespace platform {

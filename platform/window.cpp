@@ -2,6 +2,7 @@
 // frame of decorated windows, rectangles and the user data slot.
 #include "foreign_window.h"
 #include "platform_internal.h"
+#include "wayland/wayland_internal.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,6 +88,10 @@ const std::vector<HWND>& platform::liveWindowList() { return liveWindows(); }
 
 bool platform::remakeSdlWindow(HWND window, const GlFormat& format) {
     if (window->foreignId) return true;  // its owner chose the visual
+    if (window->layer) {
+        window->format = format;  // EGL's configuration is the layer's own
+        return true;
+    }
     requestGlFormat(format);
     const double scale = window->pixelsPerPoint;
     SDL_Window* made = SDL_CreateWindow(
@@ -109,7 +114,9 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param) {
     WNDPROC procedure = platform::classProcedure(className);
-    if (!procedure || !platform::openVideo()) return nullptr;
+    // A layer surface is made without SDL.
+    const bool layer = platform::isLayerParent(parent);
+    if (!procedure || (!layer && !platform::openVideo())) return nullptr;
 
     HWND window = new HWND__;
     window->procedure = procedure;
@@ -120,9 +127,14 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
     placeClientArea(*window, x, y, width, height, menu != nullptr);
     window->pixelsPerPoint = platform::newWindowPixelsPerPoint();
     window->compositorFullscreen = platform::onWayland() && coversDesktop(*window);
-    if (platform::isForeignParent(parent, style)
-            ? !platform::adoptForeignWindow(window, parent)
-            : !platform::remakeSdlWindow(window, platform::defaultGlFormat())) {
+    bool made = false;
+    if (layer)
+        made = platform::makeLayerSurface(window);
+    else if (platform::isForeignParent(parent, style))
+        made = platform::adoptForeignWindow(window, parent);
+    else
+        made = platform::remakeSdlWindow(window, platform::defaultGlFormat());
+    if (!made) {
         delete window;
         return nullptr;
     }
@@ -145,7 +157,10 @@ BOOL DestroyWindow(HWND window) {
     SendMessageA(window, WM_DESTROY, 0, 0);
     forgetWindow(window);
     platform::discardMessagesFor(window);
-    SDL_DestroyWindow(window->sdlWindow);
+    if (window->layer)
+        platform::destroyLayerSurface(window);
+    else
+        SDL_DestroyWindow(window->sdlWindow);
     delete window;
     platform::updateIdleInhibit();
     return TRUE;
@@ -154,6 +169,7 @@ BOOL DestroyWindow(HWND window) {
 BOOL ShowWindow(HWND window, int command) {
     if (!platform::isLiveWindow(window)) return FALSE;
     if (window->foreignId) return platform::showForeignWindow(window);
+    if (window->layer) return platform::showLayerWindow(window);
     BOOL wasVisible = (SDL_GetWindowFlags(window->sdlWindow) & SDL_WINDOW_SHOWN) ? TRUE : FALSE;
     switch (command) {
     case SW_HIDE:
@@ -195,6 +211,12 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
     if (!rect) return FALSE;
     if (platform::isDesktopWindow(window)) return platform::desktopRect(rect);
     if (!platform::isLiveWindow(window)) return FALSE;
+    if (window->layer) {
+        int width = 0, height = 0;
+        platform::layerDrawableSize(window, width, height);
+        *rect = RECT{0, 0, width, height};
+        return TRUE;
+    }
     int x = 0, y = 0, width = 0, height = 0;
     SDL_GetWindowPosition(window->sdlWindow, &x, &y);
     SDL_GetWindowSizeInPixels(window->sdlWindow, &width, &height);
@@ -210,7 +232,10 @@ BOOL GetClientRect(HWND window, LPRECT rect) {
     if (platform::isDesktopWindow(window)) return platform::desktopRect(rect);
     if (!platform::isLiveWindow(window)) return platform::foreignClientRect(window, rect);
     int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
+    if (window->layer)
+        platform::layerDrawableSize(window, width, height);
+    else
+        SDL_GL_GetDrawableSize(window->sdlWindow, &width, &height);
     *rect = RECT{0, 0, width, height};
     return TRUE;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything Glimmora needs to build, run and test on Debian 12:
 # compilers, the libraries, Mesa, an X server with xdotool and a headless
-# Wayland compositor (sway, with grim and wtype) for the end-to-end tests,
+# Wayland compositor (sway, with grim, wtype, swayidle and wev) for the
+# end-to-end tests, the Wayland protocols the layer surfaces are made with,
 # ImageMagick and pngcheck for the README's pictures, the screen-saver daemon,
 # lintian and appstreamcli for the screen-saver and package tests, the overlay font, the
 # logo face of the art generator, and the mingw-w64 and Wine tool chain for the
@@ -13,6 +14,7 @@ packages=(
     libsdl2-dev libgl-dev libglu1-mesa-dev libegl-dev libgl1-mesa-dri libegl-mesa0
     libjpeg62-turbo-dev libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev
     libx11-dev libxss-dev
+    libwayland-dev libwayland-bin wayland-protocols plasma-wayland-protocols
     libgtest-dev googletest
     fonts-comic-neue fonts-dejavu-core fonts-liberation2
     xvfb xauth xdotool x11-utils openbox imagemagick pngcheck
@@ -20,8 +22,12 @@ packages=(
     g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev
 )
 # Without their recommendations: the tests need the compositor, its
-# screenshots and its virtual keyboard, not a desktop around them.
-bare_packages=(sway grim wtype)
+# screenshots and its virtual keyboard, its idle daemon, a client that prints
+# the keys it gets, the lister of its globals and a compositor without layer
+# surfaces (weston), not a desktop around them.
+# The layer-shell protocol's description ships only inside the Rust crate's
+# sources, which need none of the Rust tool chain.
+bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev)
 
 missing_of() {
     local package

@@ -1,73 +1,13 @@
 #include "app/x11_hack/hack_options.h"
 
 #include <cerrno>
-#include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 #include "app/program_help.h"
 
 namespace {
 
-const char* const programName = "glimmora";
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-
-// "--name=value", "-name" or "--name": the bare name, and the value when
-// it came after '='.
-struct OptionWord {
-    std::string name;
-    bool hasInlineValue = false;
-    std::string inlineValue;
-};
-
-bool readOptionWord(const std::string& word, OptionWord& option) {
-    if (word.size() < 2 || word[0] != '-') return false;
-    size_t start = word[1] == '-' ? 2 : 1;
-    size_t equals = word.find('=', start);
-    option.name =
-        word.substr(start, equals == std::string::npos ? std::string::npos : equals - start);
-    if (equals != std::string::npos) {
-        option.hasInlineValue = true;
-        option.inlineValue = word.substr(equals + 1);
-    }
-    return !option.name.empty();
-}
-
-std::string formatNumber(float value) {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
-    return text;
-}
-
-void warn(HackOptions& options, const std::string& line) {
-    options.warnings.push_back(std::string(programName) + ": " + line);
-}
-
-void readReflections(HackOptions& options, const std::string& value) {
-    const std::string used = "using " + formatNumber(options.reflections);
-    const std::string range =
-        formatNumber(fewestReflections) + " to " + formatNumber(mostReflections);
-    if (value.empty()) {
-        warn(options, "--reflections needs a number from " + range + "; " + used);
-        return;
-    }
-    errno = 0;
-    char* end = nullptr;
-    double number = std::strtod(value.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(number)) {
-        warn(options, "--reflections \"" + value + "\" is not a number; " + used);
-        return;
-    }
-    if (number < fewestReflections || number > mostReflections) {
-        float clamped = number < fewestReflections ? fewestReflections : mostReflections;
-        warn(options, "--reflections " + value + " is outside " + range + "; using " +
-                          formatNumber(clamped));
-        options.reflections = clamped;
-        return;
-    }
-    options.reflections = static_cast<float>(number);
-}
 
 // What the words say about the window to draw into. --root needs no record:
 // without a window id the hack draws on the root window.
@@ -81,7 +21,7 @@ CommandLineReading readWords(const std::vector<std::string>& words, HackOptions&
     for (size_t index = 0; index < words.size(); ++index) {
         OptionWord option;
         if (!readOptionWord(words[index], option)) {
-            warn(options, "ignoring \"" + words[index] + "\": not an option");
+            addOptionWarning(options, "ignoring \"" + words[index] + "\": not an option");
             continue;
         }
         // The value of an option that takes one: after '=' or the next word.
@@ -96,18 +36,14 @@ CommandLineReading readWords(const std::vector<std::string>& words, HackOptions&
         } else if (name == "window-id") {
             reading.windowIdGiven = true;
             reading.windowIdText = takeValue();
-        } else if (name == "mirrors" || name == "no-mirrors") {
-            options.mirrors = name == "mirrors";
-        } else if (name == "glow" || name == "no-glow") {
-            options.glow = name == "glow";
-        } else if (name == "reflections") {
-            readReflections(options, takeValue());
+        } else if (readSceneSetting(option, takeValue, options)) {
+            // one of the scene's settings
         } else if (name == "visual") {
             takeValue();  // the saver window's visual is the one drawn with
         } else if (name == "fps" || name == "window" || name == "no-fps") {
             // standard hack options without a meaning here
         } else {
-            warn(options, "ignoring unknown option \"" + words[index] + "\"");
+            addOptionWarning(options, "ignoring unknown option \"" + words[index] + "\"");
         }
     }
     return reading;
@@ -188,14 +124,10 @@ HackOptions parseHackOptions(const char* commandLine, const char* saverWindowVar
 }
 
 HelpSection hackHelp() {
-    const std::string reflections = formatNumber(fewestReflections) + " to " +
-                                    formatNumber(mostReflections) + " reflections, default " +
-                                    formatNumber(defaultReflections);
-    return {"The X11 screen-saver hack (also whenever XSCREENSAVER_WINDOW is set):",
-            {{"--root", "draw into XSCREENSAVER_WINDOW, else the root window"},
-             {"--window-id ID", "draw into window ID (hex with 0x, or decimal)"},
-             {"--mirrors, --no-mirrors", "mirrored halves of the wedges on (default) or off"},
-             {"--glow, --no-glow", "the glow on (default) or off"},
-             {"--reflections N", reflections + "; fractions allowed"},
-             {"-fps, -window, -visual V", "accepted and ignored"}}};
+    HelpSection section{"The X11 screen-saver hack (also whenever XSCREENSAVER_WINDOW is set):",
+                        {{"--root", "draw into XSCREENSAVER_WINDOW, else the root window"},
+                         {"--window-id ID", "draw into window ID (hex with 0x, or decimal)"}}};
+    for (const HelpLine& line : sceneSettingsHelp()) section.lines.push_back(line);
+    section.lines.push_back({"-fps, -window, -visual V", "accepted and ignored"});
+    return section;
 }

@@ -6,11 +6,8 @@
 //   --root                  draw into the saver window named by the
 //                           environment (or the root window without one)
 //   --window-id ID          draw into window ID (hex with 0x, or decimal)
-//   --mirrors/--no-mirrors  mirrored halves of the wedges on or off
-//   --glow/--no-glow        the glow pass on or off
-//   --reflections N         fewestReflections to mostReflections (4 to 60);
-//                           fractions draw a narrower last wedge, as the
-//                           arrow keys make them
+//   --mirrors, --glow, --reflections N and their negations: the scene's
+//                           options (app/scene_settings.h)
 //   -fps, -window, -visual V  accepted and ignored
 //
 // A bad option or value leaves a warning naming it and the value used
@@ -22,9 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "render/reflections.h"
+#include "app/scene_settings.h"
 
-struct HackOptions {
+struct HackOptions : SceneSettings {
     // The program runs as a hack: the environment names a saver window, or
     // the command line holds --root or --window-id.
     bool saverMode = false;
@@ -34,11 +31,6 @@ struct HackOptions {
     // Set when --window-id was given but its value is no window id; the
     // program has nowhere to draw unless the environment names a window.
     std::string windowIdError;
-    bool mirrors = true;
-    bool glow = true;
-    float reflections = defaultReflections;
-    // One line for each word that was not understood or was out of range.
-    std::vector<std::string> warnings;
 };
 
 // Splits a Win32 command line into words: blanks separate them, double

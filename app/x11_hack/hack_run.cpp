@@ -99,10 +99,7 @@ int runHackWindow(GlWindow& window, const HackOptions& options) {
 }  // namespace
 
 void applyHackOptions(Kaleidoscope& scene, const HackOptions& options) {
-    if (scene.mirrorsOff == options.mirrors) scene.toggleMirrors();
-    if (scene.glowOff == options.glow) scene.toggleGlow();
-    scene.nbrReflections = options.reflections;
-    scene.wedgeAngle = wedgeAngleFor(options.reflections);
+    applySceneSettings(scene, options);
 }
 
 int runHack(HINSTANCE instance, const HackOptions& options) {

@@ -79,23 +79,30 @@ wait_until_blocked() {
 # waits until its sockets are there and exports XDG_RUNTIME_DIR,
 # WAYLAND_DISPLAY and SWAYSOCK. Clients run as root. Sets SWAY_PID.
 start_sway() {
-    local mode=$1 scale=$2 runtime="$WORK_DIR/wayland-runtime" socket ipc pid
+    start_sway_outputs 1 "output HEADLESS-1 resolution $1 scale $2"
+}
+
+# start_sway with COUNT headless outputs set up by the sway configuration
+# lines given ("output HEADLESS-1 mode 1024x768 pos 0 0", ...;
+# lines for outputs made later by `swaymsg create_output` take effect then).
+start_sway_outputs() {
+    local count=$1 runtime="$WORK_DIR/wayland-runtime" socket ipc
+    shift
     rm -rf "$runtime"
     chmod 711 "$WORK_DIR"
     install -d -m700 -o65534 -g65534 "$runtime"
-    printf 'output HEADLESS-1 resolution %s scale %s\ndefault_border none\nxwayland disable\n' \
-        "$mode" "$scale" >"$WORK_DIR/sway.conf"
+    printf '%s\n' "$@" 'default_border none' 'xwayland disable' >"$WORK_DIR/sway.conf"
     chmod 644 "$WORK_DIR/sway.conf"
-    XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    XDG_RUNTIME_DIR=$runtime WLR_BACKENDS=headless WLR_HEADLESS_OUTPUTS=$count \
+        WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
         setsid setpriv --reuid=65534 --regid=65534 --clear-groups \
         sway -c "$WORK_DIR/sway.conf" >"$WORK_DIR/sway.log" 2>&1 &
-    pid=$!
-    SWAY_PID=$pid
-    track_pid "$pid"
+    SWAY_PID=$!
+    track_pid "$SWAY_PID"
     local deadline=$((SECONDS + 20))
     until socket=$(compgen -G "$runtime/wayland-[0-9]") &&
         ipc=$(compgen -G "$runtime/sway-ipc.*.sock"); do
-        kill -0 "$pid" 2>/dev/null || fail "sway did not start: $(tail -n5 "$WORK_DIR/sway.log")"
+        kill -0 "$SWAY_PID" 2>/dev/null || fail "sway did not start: $(tail -n5 "$WORK_DIR/sway.log")"
         ((SECONDS < deadline)) || fail "sway made no sockets"
         sleep 0.05
     done

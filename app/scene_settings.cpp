@@ -1,0 +1,93 @@
+#include "app/scene_settings.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "render/kaleidoscope.h"
+
+namespace {
+
+const char* const programName = "glimmora";
+
+std::string formatNumber(float value) {
+    char text[32];
+    std::snprintf(text, sizeof(text), "%g", static_cast<double>(value));
+    return text;
+}
+
+void readReflections(SceneSettings& options, const std::string& value) {
+    const std::string used = "using " + formatNumber(options.reflections);
+    const std::string range =
+        formatNumber(fewestReflections) + " to " + formatNumber(mostReflections);
+    if (value.empty()) {
+        addOptionWarning(options, "--reflections needs a number from " + range + "; " + used);
+        return;
+    }
+    errno = 0;
+    char* end = nullptr;
+    double number = std::strtod(value.c_str(), &end);
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(number)) {
+        addOptionWarning(options, "--reflections \"" + value + "\" is not a number; " + used);
+        return;
+    }
+    if (number < fewestReflections || number > mostReflections) {
+        float clamped = number < fewestReflections ? fewestReflections : mostReflections;
+        addOptionWarning(options, "--reflections " + value + " is outside " + range + "; using " +
+                                      formatNumber(clamped));
+        options.reflections = clamped;
+        return;
+    }
+    options.reflections = static_cast<float>(number);
+}
+
+}  // namespace
+
+bool readOptionWord(const std::string& word, OptionWord& option) {
+    if (word.size() < 2 || word[0] != '-') return false;
+    size_t start = word[1] == '-' ? 2 : 1;
+    size_t equals = word.find('=', start);
+    option.name =
+        word.substr(start, equals == std::string::npos ? std::string::npos : equals - start);
+    if (equals != std::string::npos) {
+        option.hasInlineValue = true;
+        option.inlineValue = word.substr(equals + 1);
+    }
+    return !option.name.empty();
+}
+
+bool readSceneSetting(const OptionWord& option, const std::function<std::string()>& takeValue,
+                      SceneSettings& options) {
+    const std::string& name = option.name;
+    if (name == "mirrors" || name == "no-mirrors") {
+        options.mirrors = name == "mirrors";
+    } else if (name == "glow" || name == "no-glow") {
+        options.glow = name == "glow";
+    } else if (name == "reflections") {
+        readReflections(options, takeValue());
+    } else {
+        return false;
+    }
+    return true;
+}
+
+void addOptionWarning(SceneSettings& options, const std::string& line) {
+    options.warnings.push_back(std::string(programName) + ": " + line);
+}
+
+void applySceneSettings(Kaleidoscope& scene, const SceneSettings& options) {
+    if (scene.mirrorsOff == options.mirrors) scene.toggleMirrors();
+    if (scene.glowOff == options.glow) scene.toggleGlow();
+    scene.nbrReflections = options.reflections;
+    scene.wedgeAngle = wedgeAngleFor(options.reflections);
+}
+
+std::vector<HelpLine> sceneSettingsHelp() {
+    const std::string reflections = formatNumber(fewestReflections) + " to " +
+                                    formatNumber(mostReflections) + " reflections, default " +
+                                    formatNumber(defaultReflections);
+    return {{"--mirrors, --no-mirrors", "mirrored halves of the wedges on (default) or off"},
+            {"--glow, --no-glow", "the glow on (default) or off"},
+            {"--reflections N", reflections + "; fractions allowed"}};
+}

@@ -1,0 +1,57 @@
+// The scene's settings as every host of the scene takes them on its command
+// line, and the option words they are written in: one or two leading dashes,
+// the value as the next word or after '='.
+//
+//   --mirrors/--no-mirrors  mirrored halves of the wedges on or off
+//   --glow/--no-glow        the glow pass on or off
+//   --reflections N         fewestReflections to mostReflections (4 to 60);
+//                           fractions draw a narrower last wedge, as the
+//                           arrow keys make them
+//
+// A bad value leaves a warning naming it and the value used instead.
+#ifndef GLIMMORA_APP_SCENE_SETTINGS_H
+#define GLIMMORA_APP_SCENE_SETTINGS_H
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/program_help.h"
+#include "render/reflections.h"
+
+struct Kaleidoscope;
+
+struct SceneSettings {
+    bool mirrors = true;
+    bool glow = true;
+    float reflections = defaultReflections;
+    // One line for each word that was not understood or was out of range.
+    std::vector<std::string> warnings;
+};
+
+// "--name=value", "-name" or "--name": the bare name, and the value when it
+// came after '='.
+struct OptionWord {
+    std::string name;
+    bool hasInlineValue = false;
+    std::string inlineValue;
+};
+
+// False for a word that is no option (no leading dash, or nothing after it).
+bool readOptionWord(const std::string& word, OptionWord& option);
+
+// Reads the option when it is one of the scene's, asking takeValue for the
+// value of one that needs it; false (and nothing read) for any other name.
+bool readSceneSetting(const OptionWord& option, const std::function<std::string()>& takeValue,
+                      SceneSettings& options);
+
+// Adds a warning line, prefixed with the program's name.
+void addOptionWarning(SceneSettings& options, const std::string& line);
+
+// The help's lines for the scene's settings, which every host takes.
+std::vector<HelpLine> sceneSettingsHelp();
+
+// The scene's starting settings from the options.
+void applySceneSettings(Kaleidoscope& scene, const SceneSettings& options);
+
+#endif

@@ -1,0 +1,251 @@
+#!/usr/bin/env bash
+# The program on a Wayland desktop's layer surfaces, on one headless sway with
+# two outputs of different sizes (1024 x 768 and 800 x 600):
+#   - errors: no display, an unknown --output (the outputs listed), bad values
+#     warned about; a compositor without layer surfaces (weston) when there;
+#   - background: one process per output, each output's screenshot a whole
+#     figure centred on it, an output added at run time (at scale 2) gets its
+#     figure; SIGTERM ends it all with exit 0;
+#   - an opaque overlay stops the frames of the wallpaper under it (its CPU
+#     time over 5 s is printed, and must stay under 2 % of a core); keys do not
+#     end an overlay without --exit-on-activity;
+#   - an overlay started by swayidle with --exit-on-activity: a key ends it
+#     with exit 0 and never reaches the window below (wev); pointer motion
+#     ends it too;
+#   - the compositor going away: one error line, exit 1.
+set -u
+source "$(dirname "$0")/lib.sh"
+e2e_setup "$@"
+program=$PROGRAM
+probe=$PROBE
+
+# Seconds the program has to end after SIGTERM (within one, counted in whole
+# seconds); a sanitizer build's leak check at each process's end takes most
+# of a second of its own.
+stop_seconds=2
+grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$program")/CMakeCache.txt" && stop_seconds=5
+
+# Runs the command to its end; sets CODE and LINES (its standard error).
+run_to_end() {
+    "$@" 2>"$WORK_DIR/end.err" &
+    local pid=$!
+    track_pid "$pid"
+    wait_for_exit "$pid" 20
+    CODE=$?
+    LINES=$(cat "$WORK_DIR/end.err")
+}
+
+# Measures of one output's screenshot: "TURN ROLLED CENTRE SPREAD" -- the
+# difference between the picture and itself turned by 72 degrees (ten
+# mirrored reflections repeat every 72 degrees) about the output's centre,
+# the same about a point 60 pixels beside it, the mean of the middle fifth,
+# and the spread of the whole.
+measure_output() {
+    local output=$1 shot="$WORK_DIR/$1.png"
+    grim -o "$output" "$shot" 2>/dev/null || return 1
+    convert "$shot" -roll +60+0 "PNG24:$WORK_DIR/rolled.png"
+    convert "$shot" -gravity center -crop 20%x20%+0+0 +repage "PNG24:$WORK_DIR/centre.png"
+    echo "$("$probe" size "$shot") $("$probe" turn "$shot" 72) $("$probe" turn "$WORK_DIR/rolled.png" 72)" \
+        "$("$probe" mean "$WORK_DIR/centre.png") $("$probe" spread "$shot")"
+}
+
+# Waits until OUTPUT (of SIZE pixels) shows something other than the grey
+# desktop (quick screenshots), then until it shows a whole figure centred on
+# it: symmetric about its centre and far less so about a point beside it, its
+# middle lit, not of one colour. Prints the seconds from START (an
+# EPOCHREALTIME; by default now) until the first picture.
+wait_for_figure() {
+    local output=$1 size=$2 timeout=$3 start=${4:-$EPOCHREALTIME} shown measures
+    local deadline=$((SECONDS + timeout)) shotSize turn rolled centre spread
+    until grim -o "$output" "$WORK_DIR/quick.png" 2>/dev/null &&
+        more_than "$("$probe" spread "$WORK_DIR/quick.png")" 10; do
+        ((SECONDS < deadline)) || fail "$output: nothing drawn after $timeout s"
+        sleep 0.02
+    done
+    shown=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+    while :; do
+        measures=$(measure_output "$output")
+        read -r shotSize turn rolled centre spread <<<"$measures"
+        [[ "$shotSize" == "$size" ]] && more_than 3 "$turn" &&
+            more_than "$rolled" "$(awk -v t="$turn" 'BEGIN { print 3 * t + 3 }')" &&
+            more_than "$centre" 8 && more_than "$spread" 10 && {
+            echo "$shown"
+            return 0
+        }
+        ((SECONDS < deadline)) ||
+            fail "$output: no centred figure (size turn rolled-turn centre spread: $measures; expected size $size)"
+        sleep 0.2
+    done
+}
+
+# The processes drawing the figures of the program PID: "OUTPUT PID" lines.
+figure_processes() {
+    local child output
+    for child in $(pgrep -P "$1"); do
+        output=$(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null | sed -n 's/.*--draw-on \([^ ]*\).*/\1/p')
+        [[ -n "$output" ]] && echo "$output $child"
+    done
+}
+
+wait_for_figures() {
+    local pid=$1 count=$2 deadline=$((SECONDS + 20))
+    until (($(figure_processes "$pid" | wc -l) == count)); do
+        ((SECONDS < deadline)) || fail "$(figure_processes "$pid" | wc -l) figure processes, not $count"
+        sleep 0.05
+    done
+}
+
+# --- Errors, each a single line, exit 1 -------------------------------------
+# Two outputs side by side; a third, made at run time by `swaymsg
+# create_output`, is set up beforehand at scale 2.
+start_sway_outputs 2 'output HEADLESS-1 mode 1024x768 pos 0 0' \
+    'output HEADLESS-2 mode 800x600 pos 1024 0' 'output HEADLESS-3 mode 800x600 scale 2 pos 0 768'
+
+run_to_end env -u WAYLAND_DISPLAY "$program" --layer background
+((CODE == 1)) || fail "without a display: exit code $CODE"
+[[ "$LINES" == "Error: "*WAYLAND_DISPLAY* && $(wc -l <<<"$LINES") == 1 ]] ||
+    fail "without a display: '$LINES'"
+
+run_to_end "$program" --layer sideways --reflections 99 --output NOWHERE-7
+((CODE == 1)) || fail "an unknown output: exit code $CODE"
+expected="glimmora: --layer \"sideways\" is neither background nor overlay; using background
+glimmora: --reflections 99 is outside 4 to 60; using 60
+Error: there is no output NOWHERE-7; the outputs are: HEADLESS-1, HEADLESS-2"
+[[ "$LINES" == "$expected" ]] || fail "an unknown output and bad values: '$LINES'"
+
+if command -v weston >/dev/null; then
+    runtime=$XDG_RUNTIME_DIR
+    weston --backend=headless-backend.so --socket=weston-test --idle-time=0 \
+        >"$WORK_DIR/weston.log" 2>&1 &
+    weston_pid=$!
+    track_pid "$weston_pid"
+    deadline=$((SECONDS + 20))
+    until [[ -S "$runtime/weston-test" ]]; do
+        ((SECONDS < deadline)) || fail "weston did not start: $(tail -n3 "$WORK_DIR/weston.log")"
+        sleep 0.05
+    done
+    run_to_end env WAYLAND_DISPLAY=weston-test "$program" --layer background
+    ((CODE == 1)) || fail "without layer surfaces: exit code $CODE"
+    [[ "$LINES" == "Error: "*zwlr_layer_shell_v1* && $(wc -l <<<"$LINES") == 1 ]] ||
+        fail "without layer surfaces: '$LINES'"
+    kill "$weston_pid"
+    wait_for_exit "$weston_pid" 10 >/dev/null
+else
+    echo "weston is not installed: the compositor without layer surfaces is not tried"
+fi
+
+# --- The wallpaper on every output ------------------------------------------
+start_program "$program" --layer background --reflections 10
+wallpaper=$PROGRAM_PID
+wait_for_figures "$wallpaper" 2
+echo "HEADLESS-1 figure after $(wait_for_figure HEADLESS-1 1024x768 30) s"
+echo "HEADLESS-2 figure after $(wait_for_figure HEADLESS-2 800x600 30) s"
+
+# An output made while it runs: at scale 2 its 800 x 600 pixels are 400 x 300
+# points, and the figure is drawn at the pixels' size.
+created=$EPOCHREALTIME
+swaymsg create_output >/dev/null
+wait_for_figures "$wallpaper" 3
+echo "HEADLESS-3 (scale 2) figure $(wait_for_figure HEADLESS-3 800x600 20 "$created") s after it was made"
+# What it draws there is 800 x 600 pixels at buffer scale 2, not 400 x 300
+# stretched: the buffers it gives the compositor say so.
+WAYLAND_DEBUG=1 "$program" --layer background --output HEADLESS-3 2>"$WORK_DIR/protocol.log" &
+scaled=$!
+track_pid "$scaled"
+deadline=$((SECONDS + 20))
+until grep -q 'create_buffer(.*, 800, 600, ' "$WORK_DIR/protocol.log"; do
+    ((SECONDS < deadline)) || fail "no 800 x 600 buffer on the scale-2 output: $(grep -m3 create_buffer "$WORK_DIR/protocol.log")"
+    sleep 0.1
+done
+kill "$scaled"
+wait_for_exit "$scaled" 5 >/dev/null
+grep -q 'set_buffer_scale(2)' "$WORK_DIR/protocol.log" || fail "the scale-2 output's surface has no buffer scale 2"
+grep -q 'create_buffer(.*, 400, 300, ' "$WORK_DIR/protocol.log" && fail "a 400 x 300 buffer on the scale-2 output"
+
+# --- An opaque overlay stops the frames under it ----------------------------
+"$program" --layer overlay --output HEADLESS-1 --reflections 10 2>"$WORK_DIR/overlay.err" &
+overlay=$!
+track_pid "$overlay"
+wait_for_figures "$overlay" 1
+wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
+covered=$(figure_processes "$wallpaper" | awk '$1 == "HEADLESS-1" { print $2 }')
+sleep 0.5  # the last frame before the overlay covered it
+before=$(cpu_ticks "$covered")
+sleep 5
+used=$(awk -v t="$(($(cpu_ticks "$covered") - before))" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.2f", 100 * t / hz / 5 }')
+echo "the wallpaper under the overlay used $used % of a core over 5 s"
+more_than 2 "$used" || fail "the covered wallpaper used $used % of a core"
+# Without --exit-on-activity keys do not end the overlay.
+wtype -k x
+sleep 1
+kill -0 "$overlay" 2>/dev/null || fail "a key ended an overlay without --exit-on-activity"
+kill "$overlay"
+wait_for_exit "$overlay" "$stop_seconds"
+code=$?
+((code == 0)) || fail "the overlay ended with exit code $code on SIGTERM"
+
+figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
+kill "$wallpaper"
+wait_for_exit "$wallpaper" "$stop_seconds"
+code=$?
+((code == 0)) || fail "the wallpaper ended with exit code $code on SIGTERM"
+for figure in $figures; do
+    kill -0 "$figure" 2>/dev/null && fail "figure process $figure outlived the wallpaper"
+done
+[[ ! -s "$WORK_DIR/stderr" ]] || fail "the wallpaper wrote: $(cat "$WORK_DIR/stderr")"
+
+# --- The screen saver: an overlay started by swayidle, ended by the user --
+# It runs alone: only its figure can show on HEADLESS-1 (over the window
+# below), so a figure there means the overlay is up.
+# A window below that has the keyboard, and a control key that reaches it.
+stdbuf -oL wev >"$WORK_DIR/wev.log" 2>&1 &
+track_pid $!
+wtype -s 86400000 -k F24 &
+track_pid $!
+deadline=$((SECONDS + 20))
+until grep -q "sym: a" "$WORK_DIR/wev.log"; do
+    ((SECONDS < deadline)) || fail "the window below never got a key: $(tail -n3 "$WORK_DIR/wev.log")"
+    wtype a
+    sleep 0.3
+done
+
+swayidle -w timeout 600 "'$program' --layer overlay --exit-on-activity --reflections 10; echo \$? >'$WORK_DIR/saver.code'" \
+    >"$WORK_DIR/swayidle.log" 2>&1 &
+swayidle=$!
+track_pid "$swayidle"
+sleep 0.5  # swayidle registers its timeout
+# ACTIVITY (a command) after swayidle has started the overlay and it shows.
+saver_ends_on() {
+    local what=$1 start code
+    shift
+    rm -f "$WORK_DIR/saver.code"
+    kill -USR1 "$swayidle"
+    wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
+    start=$EPOCHREALTIME
+    "$@" >/dev/null
+    deadline=$((SECONDS + 10))
+    until [[ -s "$WORK_DIR/saver.code" ]]; do
+        ((SECONDS < deadline)) || fail "$what did not end the overlay"
+        sleep 0.02
+    done
+    code=$(cat "$WORK_DIR/saver.code")
+    echo "$what ended the overlay with exit code $code after" \
+        "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+    ((code == 0)) || fail "$what: exit code $code"
+}
+saver_ends_on "a key" wtype b
+grep -q "sym: b" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
+saver_ends_on "pointer motion" swaymsg 'seat seat0 cursor move 5 5'
+kill "$swayidle"
+
+# --- The compositor going away ends the program: one line, exit 1 ----------
+start_program "$program" --layer background
+wait_for_figures "$PROGRAM_PID" 3
+kill "$SWAY_PID"
+wait_for_exit "$PROGRAM_PID" 10
+code=$?
+((code == 1)) || fail "the compositor went away: exit code $code"
+[[ "$(cat "$WORK_DIR/stderr")" == "Error: the Wayland compositor has gone away" ]] ||
+    fail "the compositor went away: '$(cat "$WORK_DIR/stderr")'"
+echo PASS
