@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack -G DEB` in the build directory makes
 # glimmora_<version>_amd64.deb with Depends from dpkg-shlibdeps and Suggests
-# xscreensaver; lintian reports no errors; `apt-get install ./glimmora_*.deb`
+# xscreensaver and swayidle; lintian reports no errors; `apt-get install ./glimmora_*.deb`
 # installs it with every file in place, its AppStream description valid by
 # `appstreamcli validate --no-net` and naming the desktop entry it installs,
 # and the manual page without warnings; the screen-saver daemon test passes
@@ -41,7 +41,7 @@ on_cleanup remove_package
 deb=$(compgen -G "$WORK_DIR/package/glimmora_*_amd64.deb" | head -n1)
 [[ -n $deb ]] || fail "no glimmora_<version>_amd64.deb: $(ls "$WORK_DIR/package")"
 control=$(dpkg-deb -f "$deb")
-grep -q '^Suggests: xscreensaver$' <<<"$control" || fail "no Suggests: xscreensaver: $control"
+grep -q '^Suggests: xscreensaver, swayidle$' <<<"$control" || fail "no Suggests: xscreensaver, swayidle: $control"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2-2.0-0 libpng16-16 libjpeg62-turbo libfreetype6 libfontconfig1 libx11-6 libc6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
