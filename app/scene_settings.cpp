@@ -91,3 +91,23 @@ std::vector<HelpLine> sceneSettingsHelp() {
             {"--glow, --no-glow", "the glow on (default) or off"},
             {"--reflections N", reflections + "; fractions allowed"}};
 }
+
+void readOptionWords(const std::vector<std::string>& words, SceneSettings& options,
+                     const HostOptionReader& readHostOption) {
+    for (size_t index = 0; index < words.size(); ++index) {
+        OptionWord option;
+        if (!readOptionWord(words[index], option)) {
+            addOptionWarning(options, "ignoring \"" + words[index] + "\": not an option");
+            continue;
+        }
+        const std::function<std::string()> takeValue = [&]() -> std::string {
+            if (option.hasInlineValue) return option.inlineValue;
+            if (index + 1 < words.size()) return words[++index];
+            return std::string();
+        };
+        const std::string word = words[index];
+        if (!readSceneSetting(option, takeValue, options) &&
+            !readHostOption(option.name, takeValue))
+            addOptionWarning(options, "ignoring unknown option \"" + word + "\"");
+    }
+}

@@ -45,6 +45,18 @@ bool readOptionWord(const std::string& word, OptionWord& option);
 bool readSceneSetting(const OptionWord& option, const std::function<std::string()>& takeValue,
                       SceneSettings& options);
 
+// What a host reads of an option that is not the scene's: true when it knew
+// the name; takeValue gives the value of one that needs it (after '=', or
+// the next word).
+using HostOptionReader =
+    std::function<bool(const std::string& name, const std::function<std::string()>& takeValue)>;
+
+// Reads the words in order: the scene's options into the settings, every
+// other option through readHostOption. A word that is no option, and an
+// option neither knows, leave a warning naming it.
+void readOptionWords(const std::vector<std::string>& words, SceneSettings& options,
+                     const HostOptionReader& readHostOption);
+
 // Adds a warning line, prefixed with the program's name.
 void addOptionWarning(SceneSettings& options, const std::string& line);
 

@@ -32,33 +32,25 @@ LayerOptions parseLayerOptions(const char* commandLine) {
         if (readOptionWord(word, option) && option.name == "layer") options.layerMode = true;
     }
     if (!options.layerMode) return options;
-    for (size_t index = 0; index < words.size(); ++index) {
-        OptionWord option;
-        if (!readOptionWord(words[index], option)) {
-            addOptionWarning(options, "ignoring \"" + words[index] + "\": not an option");
-            continue;
-        }
-        auto takeValue = [&]() -> std::string {
-            if (option.hasInlineValue) return option.inlineValue;
-            if (index + 1 < words.size()) return words[++index];
-            return std::string();
-        };
-        const std::string& name = option.name;
-        if (name == "layer") {
-            readLayer(options, takeValue());
-        } else if (name == "output" || name == "draw-on") {
-            std::string value = takeValue();
-            if (value.empty())
-                addOptionWarning(options,
-                                 "--" + name + " needs an output's name; using every output");
-            else
-                (name == "output" ? options.output : options.drawOn) = value;
-        } else if (name == "exit-on-activity") {
-            options.exitOnActivity = true;
-        } else if (!readSceneSetting(option, takeValue, options)) {
-            addOptionWarning(options, "ignoring unknown option \"" + words[index] + "\"");
-        }
-    }
+    readOptionWords(words, options,
+                    [&](const std::string& name, const std::function<std::string()>& takeValue) {
+                        if (name == "layer") {
+                            readLayer(options, takeValue());
+                        } else if (name == "output" || name == "draw-on") {
+                            const std::string value = takeValue();
+                            if (value.empty())
+                                addOptionWarning(options, "--" + name +
+                                                              " needs an output's name; using "
+                                                              "every output");
+                            else
+                                (name == "output" ? options.output : options.drawOn) = value;
+                        } else if (name == "exit-on-activity") {
+                            options.exitOnActivity = true;
+                        } else {
+                            return false;
+                        }
+                        return true;
+                    });
     return options;
 }
 

@@ -18,34 +18,20 @@ struct CommandLineReading {
 
 CommandLineReading readWords(const std::vector<std::string>& words, HackOptions& options) {
     CommandLineReading reading;
-    for (size_t index = 0; index < words.size(); ++index) {
-        OptionWord option;
-        if (!readOptionWord(words[index], option)) {
-            addOptionWarning(options, "ignoring \"" + words[index] + "\": not an option");
-            continue;
-        }
-        // The value of an option that takes one: after '=' or the next word.
-        auto takeValue = [&]() -> std::string {
-            if (option.hasInlineValue) return option.inlineValue;
-            if (index + 1 < words.size()) return words[++index];
-            return std::string();
-        };
-        const std::string& name = option.name;
-        if (name == "root") {
-            // where to draw follows from the window id, or its absence
-        } else if (name == "window-id") {
-            reading.windowIdGiven = true;
-            reading.windowIdText = takeValue();
-        } else if (readSceneSetting(option, takeValue, options)) {
-            // one of the scene's settings
-        } else if (name == "visual") {
-            takeValue();  // the saver window's visual is the one drawn with
-        } else if (name == "fps" || name == "window" || name == "no-fps") {
-            // standard hack options without a meaning here
-        } else {
-            addOptionWarning(options, "ignoring unknown option \"" + words[index] + "\"");
-        }
-    }
+    readOptionWords(words, options,
+                    [&](const std::string& name, const std::function<std::string()>& takeValue) {
+                        if (name == "root") {
+                            // where to draw follows from the window id, or its absence
+                        } else if (name == "window-id") {
+                            reading.windowIdGiven = true;
+                            reading.windowIdText = takeValue();
+                        } else if (name == "visual") {
+                            takeValue();  // the saver window's visual is the one drawn with
+                        } else if (name != "fps" && name != "window" && name != "no-fps") {
+                            return false;  // fps and window: standard, without a meaning here
+                        }
+                        return true;
+                    });
     return reading;
 }
 

@@ -5,6 +5,16 @@
 SAVER_LIB_LOADED=1
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+# Waits up to 20 s for the program (PROGRAM_PID) to end and fails unless it
+# ended with the EXPECTED code; WHAT names the case in the message.
+expect_exit() {
+    local expected=$1 what=$2 code
+    wait_for_exit "$PROGRAM_PID" 20
+    code=$?
+    ((code == 124)) && fail "$what: the program did not end"
+    ((code == expected)) || fail "$what: exit code $code, expected $expected"
+}
+
 # Makes a host window of WIDTHxHEIGHT as a screen-saver host does; sets
 # HOST_ID and HOST_PID (the helper keeps the window until it is killed).
 start_host_window() {

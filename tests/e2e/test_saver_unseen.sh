@@ -12,14 +12,6 @@ source "$(dirname "$0")/saver_lib.sh"
 e2e_setup "$@"
 start_xvfb
 
-expect_exit() {
-    local expected=$1 what=$2 code
-    wait_for_exit "$PROGRAM_PID" 20
-    code=$?
-    ((code == 124)) && fail "$what: the program did not end"
-    ((code == expected)) || fail "$what: exit code $code, expected $expected"
-}
-
 # The hack settles in a wait for messages and uses almost no processor time
 # over 5 s. The bound, 10 ticks (2 % of a core), is generous: the wait looks
 # for console signals ten times a second, which costs a tick or two, while

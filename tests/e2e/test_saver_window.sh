@@ -14,14 +14,6 @@ source "$(dirname "$0")/saver_lib.sh"
 e2e_setup "$@"
 start_xvfb
 
-expect_exit() {
-    local expected=$1 what=$2 code
-    wait_for_exit "$PROGRAM_PID" 20
-    code=$?
-    ((code == 124)) && fail "$what: the program did not end"
-    ((code == expected)) || fail "$what: exit code $code, expected $expected"
-}
-
 # --- Resizes, then the window destroyed under the program.
 start_host_window 400x300
 start_program "$PROGRAM" --window-id "$HOST_ID"
