@@ -7,8 +7,9 @@
 #     figure centred on it, an output added at run time (at scale 2) gets its
 #     figure; SIGTERM ends it all with exit 0;
 #   - an opaque overlay stops the frames of the wallpaper under it (its CPU
-#     time over 5 s is printed, and must stay under 2 % of a core); keys do not
-#     end an overlay without --exit-on-activity;
+#     time over 5 s is printed, and must stay under 2 % of a core), which
+#     draws again within a second once uncovered; keys do not end an overlay
+#     without --exit-on-activity;
 #   - an overlay started by swayidle with --exit-on-activity: a key ends it
 #     with exit 0 and never reaches the window below (wev); pointer motion
 #     ends it too;
@@ -184,6 +185,14 @@ kill "$overlay"
 wait_for_exit "$overlay" "$stop_seconds"
 code=$?
 ((code == 0)) || fail "the overlay ended with exit code $code on SIGTERM"
+# Uncovered, the wallpaper draws again at once: a frame of it takes a tenth
+# of a second of processor time or more here, so a second of drawing takes
+# far more than the bound.
+before=$(cpu_ticks "$covered")
+sleep 1
+drawn=$(($(cpu_ticks "$covered") - before))
+echo "the uncovered wallpaper used $drawn ticks in its first second"
+((drawn >= 5)) || fail "the uncovered wallpaper did not draw again within a second"
 
 figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
 kill "$wallpaper"
