@@ -5,6 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <new>
+
+#include "app/app_state.h"
+#include "app/frame_driver.h"
+#include "app/gl_window.h"
 #include "render/kaleidoscope.h"
 
 namespace {
@@ -110,4 +115,18 @@ void readOptionWords(const std::vector<std::string>& words, SceneSettings& optio
             !readHostOption(option.name, takeValue))
             addOptionWarning(options, "ignoring unknown option \"" + word + "\"");
     }
+}
+
+bool runSceneInWindow(GlWindow& window, const SceneSettings& settings, const FrameHost& host) {
+    RECT client = {0, 0, 0, 0};
+    if (GetClientRect(window.windowHandle, &client)) {
+        window.width = client.right - client.left;
+        window.height = client.bottom - client.top;
+    }
+    window.scene = new (std::nothrow) Kaleidoscope(window.width, window.height);
+    if (window.scene) applySceneSettings(*window.scene, settings);
+    const bool stopped = runFrameLoop(window, host) == FrameLoopEnd::quit || !keepRunning;
+    delete window.scene;
+    window.scene = nullptr;
+    return stopped;
 }

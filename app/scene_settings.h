@@ -19,6 +19,8 @@
 #include "app/program_help.h"
 #include "render/reflections.h"
 
+struct FrameHost;
+struct GlWindow;
 struct Kaleidoscope;
 
 struct SceneSettings {
@@ -65,5 +67,12 @@ std::vector<HelpLine> sceneSettingsHelp();
 
 // The scene's starting settings from the options.
 void applySceneSettings(Kaleidoscope& scene, const SceneSettings& options);
+
+// For a host's window just made, its context current: a scene with the
+// settings at the window's client size as it is now (a host may have
+// resized it since it was measured), run by the frame loop the host
+// describes, then released. True when the loop ended by WM_QUIT or a stop
+// request (keepRunning cleared) rather than by the host's end.
+bool runSceneInWindow(GlWindow& window, const SceneSettings& settings, const FrameHost& host);
 
 #endif

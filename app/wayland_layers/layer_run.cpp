@@ -55,20 +55,11 @@ int drawFigure(GlWindow& window, const LayerOptions& options) {
                      options.drawOn.c_str());
         return figureFailed;
     }
-    RECT client = {0, 0, 0, 0};
-    if (GetClientRect(window.windowHandle, &client)) {
-        window.width = client.right - client.left;
-        window.height = client.bottom - client.top;
-    }
-    window.scene = new (std::nothrow) Kaleidoscope(window.width, window.height);
-    if (window.scene) applySceneSettings(*window.scene, options);
     FrameHost host;
     host.messagesOf = window.windowHandle;
     host.ended = surfaceGone;
-    const bool stopped = runFrameLoop(window, host) == FrameLoopEnd::quit || !keepRunning;
+    const bool stopped = runSceneInWindow(window, options, host);
     const int exitCode = stopped ? figureStopped : endOfSurface();
-    delete window.scene;
-    window.scene = nullptr;
     destroyGlWindow(window);
     return exitCode;
 }

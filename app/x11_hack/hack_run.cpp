@@ -64,21 +64,11 @@ int drawIntoHostWindow(GlWindow& window, const HackOptions& options) {
         if (stopRequested()) return 0;
         return fail("cannot draw with OpenGL into window", id);
     }
-    // The host may have resized its window since it was measured.
-    if (GetClientRect(window.windowHandle, &client)) {
-        window.width = client.right - client.left;
-        window.height = client.bottom - client.top;
-    }
-    window.scene = new (std::nothrow) Kaleidoscope(window.width, window.height);
-    if (window.scene) applyHackOptions(*window.scene, options);
     FrameHost host;
     host.messagesOf = window.windowHandle;
     host.ended = hostWindowGone;
-    // Stopped before the window could take the quit, or the window gone.
-    const bool stopped = runFrameLoop(window, host) == FrameLoopEnd::quit || !keepRunning;
+    const bool stopped = runSceneInWindow(window, options, host);
     if (!stopped) std::fprintf(stderr, "Error: window 0x%lx was destroyed\n", id);
-    delete window.scene;
-    window.scene = nullptr;
     destroyGlWindow(window);
     return stopped ? 0 : 1;
 }
