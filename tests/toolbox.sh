@@ -116,6 +116,22 @@ cpu_ticks() {
     awk '{print $14 + $15}' "/proc/$1/stat"
 }
 
+# --- Measuring tools ---------------------------------------------------------
+
+# For the tools that measure the real program: sets PROGRAM and COUNTER (the
+# frame counter loaded with LD_PRELOAD) from the build folder BUILD, or ends
+# the tool with a line saying what to build.
+find_measured_program() {
+    local build
+    build=$(cd "$1" 2>/dev/null && pwd) || build=""
+    PROGRAM="$build/glimmora"
+    COUNTER="$build/glimmora_frame_counter.so"
+    [[ -n "$build" && -x "$PROGRAM" && -f "$COUNTER" ]] || {
+        echo "no $PROGRAM or $COUNTER: build the project first" >&2
+        exit 1
+    }
+}
+
 # --- Sanitizer reports ------------------------------------------------------
 
 # In a sanitizer build every report of every program the test starts goes to

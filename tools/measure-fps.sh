@@ -14,19 +14,15 @@ source "$here/../tests/toolbox.sh"
 
 size=${1:-}
 seconds=${2:-}
-build=$(cd "${3:-$here/../build}" 2>/dev/null && pwd) || build=""
 warmUpSeconds=3
 
 [[ "$size" =~ ^[1-9][0-9]*x[1-9][0-9]*$ && "$seconds" =~ ^[1-9][0-9]*$ ]] || {
     echo "usage: tools/measure-fps.sh WIDTHxHEIGHT SECONDS [build-dir]" >&2
     exit 2
 }
-program="$build/glimmora"
-counter="$build/glimmora_frame_counter.so"
-[[ -n "$build" && -x "$program" && -f "$counter" ]] || {
-    echo "no $program or $counter: build the project first" >&2
-    exit 1
-}
+find_measured_program "${3:-$here/../build}"
+program=$PROGRAM
+counter=$COUNTER
 begin_work_dir
 start_xvfb "${size}x24"
 # The counter also writes the rate the program paces its frames to.

@@ -31,13 +31,9 @@ usage() {
 }
 [[ "$seconds" =~ ^[1-9][0-9]*$ && ${#sizes[@]} -gt 0 ]] || usage
 for size in "${sizes[@]}"; do [[ "$size" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || usage; done
-build=$(cd "$build" 2>/dev/null && pwd) || build=""
-program="$build/glimmora"
-counter="$build/glimmora_frame_counter.so"
-[[ -n "$build" && -x "$program" && -f "$counter" ]] || {
-    echo "no $program or $counter: build the project first" >&2
-    exit 1
-}
+find_measured_program "$build"
+program=$PROGRAM
+counter=$COUNTER
 
 begin_work_dir
 outputs=()
