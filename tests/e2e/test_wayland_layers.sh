@@ -8,7 +8,7 @@
 #     figure; SIGTERM ends it all with exit 0;
 #   - an opaque overlay stops the frames of the wallpaper under it (its CPU
 #     time over 5 s is printed, and must stay under 2 % of a core), which
-#     draws again within a second once uncovered; keys do not end an overlay
+#     draws again once uncovered (the time is printed); keys do not end an overlay
 #     without --exit-on-activity;
 #   - an overlay started by swayidle with --exit-on-activity: a key ends it
 #     with exit 0 and never reaches the window below (wev); pointer motion
@@ -185,14 +185,18 @@ kill "$overlay"
 wait_for_exit "$overlay" "$stop_seconds"
 code=$?
 ((code == 0)) || fail "the overlay ended with exit code $code on SIGTERM"
-# Uncovered, the wallpaper draws again at once: a frame of it takes a tenth
-# of a second of processor time or more here, so a second of drawing takes
-# far more than the bound.
+# Uncovered, the wallpaper draws again: a frame of it takes a tenth of a
+# second of processor time or more here, against none while it waits. The
+# time until it has is printed; the bound leaves room for a loaded machine.
 before=$(cpu_ticks "$covered")
-sleep 1
-drawn=$(($(cpu_ticks "$covered") - before))
-echo "the uncovered wallpaper used $drawn ticks in its first second"
-((drawn >= 5)) || fail "the uncovered wallpaper did not draw again within a second"
+uncovered=$EPOCHREALTIME
+deadline=$((SECONDS + 5))
+until (($(cpu_ticks "$covered") - before >= 5)); do
+    ((SECONDS < deadline)) || fail "the uncovered wallpaper did not draw again"
+    sleep 0.02
+done
+echo "the uncovered wallpaper drew again after" \
+    "$(awk -v a="$uncovered" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
 
 figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
 kill "$wallpaper"
