@@ -29,18 +29,23 @@ HWND hostWindow(const HackOptions& options) {
     return reinterpret_cast<HWND>(static_cast<UINT_PTR>(options.windowId));
 }
 
-// The host's window may go at any moment: the hack's end, unless a stop
-// request came first (the two can cross).
-bool hostWindowGone(GlWindow& window, void*) {
-    return !keepRunning || !IsWindow(window.windowHandle);
-}
-
 // Whether the host has asked the hack to stop: pending stop handlers run
 // from PeekMessageA, as the message loop would run them.
 bool stopRequested() {
     MSG message;
     PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE);
     return !keepRunning;
+}
+
+// The host's window may go at any moment: the hack's end. A host stops a
+// hack with a signal and then takes its window away, and the hack may see
+// the window gone before its signal handler has run: a stop request still
+// waiting makes that end a stop.
+bool hostWindowGone(GlWindow& window, void*) {
+    if (!keepRunning) return true;
+    if (IsWindow(window.windowHandle)) return false;
+    stopRequested();
+    return true;
 }
 
 int fail(const char* what, unsigned long id) {
