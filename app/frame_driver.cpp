@@ -1,5 +1,7 @@
 #include "app/frame_driver.h"
 
+#include <algorithm>
+
 #include "app/app_state.h"
 #include "app/gl_window.h"
 #include "app/text_overlay.h"
@@ -8,26 +10,48 @@
 
 namespace {
 
-DWORD frameDelayMs() {
+DWORD frameDelayMs(const GlWindow& window) {
     // A window without a scene still paces itself, at a new scene's first delay.
-    if (!currentWindow || !currentWindow->scene) return initialFrameDelayMs;
-    return static_cast<DWORD>(currentWindow->scene->frameDelayMs);
+    if (!window.scene) return initialFrameDelayMs;
+    return static_cast<DWORD>(window.scene->frameDelayMs);
+}
+
+// Each window of several has its own context, made current before it is
+// drawn; one window's context stays current throughout.
+void makeCurrentOfSeveral(GlWindow& window, size_t count) {
+    if (count > 1) wglMakeCurrent(window.deviceContext, window.glContext);
 }
 
 }  // namespace
 
 FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host) {
+    return runFrameLoop(std::vector<GlWindow*>{&window}, host);
+}
+
+FrameLoopEnd runFrameLoop(const std::vector<GlWindow*>& windows, const FrameHost& host) {
     for (;;) {
         if (dispatchWaitingMessages(host.messagesOf)) {
-            finishSnapshots(window);
+            for (GlWindow* window : windows) {
+                makeCurrentOfSeveral(*window, windows.size());
+                finishSnapshots(*window);
+            }
             return FrameLoopEnd::quit;
         }
-        if (host.ended && host.ended(window, host.context)) return FrameLoopEnd::hostEnded;
-        if (window.visible) {
-            drawFrame(window);
-        } else {
-            WaitMessage();
+        if (host.ended && host.ended(*windows.front(), host.context))
+            return FrameLoopEnd::hostEnded;
+        bool drawn = false;
+        DWORD delay = 0;
+        for (GlWindow* window : windows) {
+            if (!window->visible) continue;
+            makeCurrentOfSeveral(*window, windows.size());
+            presentFrame(*window);
+            delay = drawn ? std::min(delay, frameDelayMs(*window)) : frameDelayMs(*window);
+            drawn = true;
         }
+        if (drawn)
+            Sleep(delay);
+        else
+            WaitMessage();
     }
 }
 
@@ -59,7 +83,7 @@ void presentFrame(GlWindow& window) {
 
 void drawFrame(GlWindow& window) {
     presentFrame(window);
-    Sleep(frameDelayMs());
+    Sleep(frameDelayMs(window));
 }
 
 void finishSnapshots(GlWindow& window) {

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 struct GlWindow;
 
 // What a host tells the loop: whose messages it takes, and when its window
@@ -30,6 +32,11 @@ enum class FrameLoopEnd {
 // first: the whole queue is emptied before each frame. Snapshots still asked
 // for when WM_QUIT arrives get one more frame (finishSnapshots).
 FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host);
+// The same for several windows of one thread (a screen saver's monitors),
+// each with its own context and scene: every visible window is drawn in
+// turn, then the loop sleeps the shortest of their scenes' delays. The
+// host's `ended` is asked with the first window.
+FrameLoopEnd runFrameLoop(const std::vector<GlWindow*>& windows, const FrameHost& host);
 
 // Dispatches every message waiting for `messagesOf` (null: for the thread);
 // true when it reached WM_QUIT, which is taken from the queue and not

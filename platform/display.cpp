@@ -95,6 +95,16 @@ double platform::newWindowPixelsPerPoint() {
     return width > 0 ? static_cast<double>(width) / points : 1.0;
 }
 
+// SDL lists the primary monitor as its display 0.
+void platform::primaryMonitorOrigin(int& x, int& y) {
+    x = 0;
+    y = 0;
+    SDL_Rect bounds;
+    if (!openVideo() || onWayland() || SDL_GetDisplayBounds(0, &bounds) != 0) return;
+    x = bounds.x;
+    y = bounds.y;
+}
+
 BOOL platform::desktopRect(LPRECT rect) {
     *rect = RECT{0, 0, 0, 0};
     SDL_DisplayMode mode;

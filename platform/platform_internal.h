@@ -94,7 +94,13 @@ bool videoIsOpen();
 void closeVideo();
 bool isDesktopWindow(HWND window);
 // The desktop's rectangle in pixels; all zero and false without a display.
+// As on Windows, the desktop is the primary monitor, and its top left corner
+// is the origin of window positions.
 BOOL desktopRect(LPRECT rect);
+// Where the primary monitor's top left corner lies in the display's own
+// coordinates, in points: what a window position is offset by. Zero on one
+// monitor and on Wayland, where clients do not place their windows.
+void primaryMonitorOrigin(int& x, int& y);
 // Whether SDL's video runs on a Wayland compositor.
 bool onWayland();
 // Drawable pixels per point of a window made now: 1 where SDL sizes windows

@@ -94,10 +94,13 @@ bool platform::remakeSdlWindow(HWND window, const GlFormat& format) {
     }
     requestGlFormat(format);
     const double scale = window->pixelsPerPoint;
-    SDL_Window* made = SDL_CreateWindow(
-        window->title.c_str(), toPoints(window->clientX, scale), toPoints(window->clientY, scale),
-        std::max(1, toPoints(window->clientWidth, scale)),
-        std::max(1, toPoints(window->clientHeight, scale)), sdlFlagsFor(*window));
+    int originX = 0, originY = 0;
+    platform::primaryMonitorOrigin(originX, originY);
+    SDL_Window* made =
+        SDL_CreateWindow(window->title.c_str(), originX + toPoints(window->clientX, scale),
+                         originY + toPoints(window->clientY, scale),
+                         std::max(1, toPoints(window->clientWidth, scale)),
+                         std::max(1, toPoints(window->clientHeight, scale)), sdlFlagsFor(*window));
     if (!made) return false;
     if (window->sdlWindow) SDL_DestroyWindow(window->sdlWindow);
     platform::attachSdlWindow(window, made);
@@ -217,8 +220,11 @@ BOOL GetWindowRect(HWND window, LPRECT rect) {
         *rect = RECT{0, 0, width, height};
         return TRUE;
     }
-    int x = 0, y = 0, width = 0, height = 0;
+    int x = 0, y = 0, width = 0, height = 0, originX = 0, originY = 0;
     SDL_GetWindowPosition(window->sdlWindow, &x, &y);
+    platform::primaryMonitorOrigin(originX, originY);
+    x -= originX;
+    y -= originY;
     SDL_GetWindowSizeInPixels(window->sdlWindow, &width, &height);
     double scale = pixelsPerPointOf(window->sdlWindow);
     x = static_cast<int>(std::lround(x * scale));

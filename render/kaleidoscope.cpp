@@ -84,6 +84,7 @@ void Kaleidoscope::setUpGlow() {
     // GL copies the zero image in; nothing of ours needs to stay allocated.
     static const unsigned char zeroImage[glowCaptureSize * glowCaptureSize * 4] = {};
     glGenTextures(1, &glowTexture);
+    ownGlowTexture = glowTexture;
     glBindTexture(GL_TEXTURE_2D, glowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, 4, glowCaptureSize, glowCaptureSize, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, zeroImage);
@@ -120,7 +121,15 @@ void Kaleidoscope::chooseGlowMethod() {
     glowSumCheck = choice.check;
 }
 
+// One scene per process is the rule, but a screen saver draws one on each
+// monitor: the scene drawn is the one its tiles and glow work with.
+void Kaleidoscope::makeCurrentScene() {
+    currentTileField = tileField;
+    if (glowSupported) glowTexture = ownGlowTexture;
+}
+
 void Kaleidoscope::render(unsigned int flags) {
+    makeCurrentScene();
     drawMirrored = (flags & renderMirroredFlag) != 0 && !mirrorsOff;
 
     const bool glowRuns = glowSupported && !glowOff;

@@ -83,6 +83,9 @@ private:
     // frame reads on the fast one.
     void clearForFrame(bool glowRuns);
     void setUpGlow();
+    // Points the process-wide tile field and glow texture at this scene's.
+    void makeCurrentScene();
+    GLuint ownGlowTexture = 0;
     void chooseGlowMethod();
     bool glowMethodPending = false;
 

@@ -295,3 +295,119 @@ send_keys_to() {
     [[ -n $id ]] || fail "no window '$title' to focus for $*"
     send_keys "$id" "$@"
 }
+
+# --- Two monitors: Xorg with the dummy video driver ---------------------------
+# Xvfb cannot place two screens side by side; Xorg with the dummy driver
+# (run as root) gives two monitors that XRandR, Xinerama, SDL and Wine all
+# see where they are. Layout A: 1024 x 768 at +0+0 (primary) and 800 x 600 at
+# +1024+0. Layout B: the primary 1024 x 768 at +800+0 and 800 x 600 at +0+168,
+# so that Windows coordinates left of the primary monitor are negative. The
+# root is 1824 x 768 in both; where no monitor is, the root's grey shows.
+
+ROOT_GREY='#404040'
+
+# Starts the server in layout A on a display number it picks itself, exports
+# DISPLAY, and paints the root grey. The server is stopped at cleanup.
+start_two_monitors() {
+    unset WAYLAND_DISPLAY
+    local config="$WORK_DIR/xorg.conf" number_file="$WORK_DIR/display-number" pid
+    cat >"$config" <<'CONFIG'
+Section "Device"
+    Identifier "dummy"
+    Driver     "dummy"
+    VideoRam   65536
+    Option     "Monitor-DUMMY0" "left"
+    Option     "Monitor-DUMMY1" "right"
+EndSection
+Section "Monitor"
+    Identifier  "left"
+    HorizSync   5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+    Modeline    "1024x768_60" 63.50 1024 1072 1176 1328 768 771 775 798 -hsync +vsync
+    Option      "PreferredMode" "1024x768_60"
+    Option      "Position" "0 0"
+    Option      "Primary" "true"
+EndSection
+Section "Monitor"
+    Identifier  "right"
+    HorizSync   5.0 - 1000.0
+    VertRefresh 5.0 - 200.0
+    Modeline    "800x600_60" 38.25 800 832 912 1024 600 603 607 624 -hsync +vsync
+    Option      "PreferredMode" "800x600_60"
+    Option      "Position" "1024 0"
+    Option      "Enable" "true"
+EndSection
+Section "Screen"
+    Identifier   "screen"
+    Device       "dummy"
+    Monitor      "left"
+    DefaultDepth 24
+EndSection
+CONFIG
+    : >"$number_file"
+    Xorg -displayfd 3 -noreset -nolisten tcp -sharevts -novtswitch -config "$config" \
+        -logfile "$WORK_DIR/xorg.log" 3>"$number_file" </dev/null >"$WORK_DIR/xorg.out" 2>&1 &
+    pid=$!
+    track_pid "$pid"
+    local deadline=$((SECONDS + 30))
+    until [[ -s $number_file ]]; do
+        kill -0 "$pid" 2>/dev/null ||
+            fail "Xorg did not start: $(tail -n 20 "$WORK_DIR/xorg.log" 2>/dev/null)"
+        ((SECONDS < deadline)) || fail "Xorg gave no display number"
+        sleep 0.05
+    done
+    export DISPLAY=":$(head -n1 "$number_file")"
+    xdpyinfo >/dev/null 2>&1 || fail "Xorg on $DISPLAY does not answer"
+    xsetroot -solid "$ROOT_GREY"
+    use_layout A
+}
+
+# The monitors of a layout, primary first, as WIDTHxHEIGHT+X+Y.
+layout_monitors() {
+    case $1 in
+    A) echo "1024x768+0+0 800x600+1024+0" ;;
+    B) echo "1024x768+800+0 800x600+0+168" ;;
+    *) fail "no layout $1" ;;
+    esac
+}
+
+# The part of the root no monitor shows in a layout.
+layout_gap() {
+    case $1 in
+    A) echo "800x168+1024+600" ;;
+    B) echo "800x168+0+0" ;;
+    *) fail "no layout $1" ;;
+    esac
+}
+
+# Switches the monitors to LAYOUT and waits until XRandR reports it.
+use_layout() {
+    local layout=$1 primary second primary_at second_at
+    read -r primary second <<<"$(layout_monitors "$layout")"
+    primary_at=${primary#*+}
+    second_at=${second#*+}
+    xrandr --output DUMMY0 --mode 1024x768_60 --pos "${primary_at/+/x}" --primary \
+        --output DUMMY1 --mode 800x600_60 --pos "${second_at/+/x}" 2>"$WORK_DIR/xrandr.err" ||
+        fail "xrandr refused layout $layout: $(cat "$WORK_DIR/xrandr.err")"
+    wait_for 10 monitors_are "$primary" "$second" ||
+        fail "layout $layout not taken: $(xrandr --listmonitors)"
+}
+
+# The monitors XRandR lists, primary first, as WIDTHxHEIGHT+X+Y.
+listed_monitors() {
+    xrandr --listmonitors | awk 'NR > 1 {
+        split($3, size, /[x+]/); split(size[1], w, "/"); split(size[2], h, "/")
+        line = w[1] "x" h[1] "+" size[3] "+" size[4]
+        if ($2 ~ /\*/) primary = line; else others = others " " line
+    } END { print primary others }'
+}
+
+monitors_are() {
+    [[ $(listed_monitors) == "$*" ]]
+}
+
+# Crops the rectangle WIDTHxHEIGHT+X+Y (root coordinates) out of a screenshot,
+# as an 8-bit RGB PNG.
+crop_rect() {
+    convert "$1" -crop "$2" +repage "PNG24:$3"
+}
