@@ -27,7 +27,10 @@ packages=(
 # surfaces (weston), not a desktop around them.
 # The layer-shell protocol's description ships only inside the Rust crate's
 # sources, which need none of the Rust tool chain.
-bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev)
+# Xorg with the dummy video driver is the X server with two monitors side by
+# side that the several-monitor tests run on.
+bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev
+    xserver-xorg-core xserver-xorg-video-dummy)
 
 missing_of() {
     local package

@@ -205,3 +205,19 @@ TEST(SceneFrame, LeavesTheStateTheOverlayDrawsIn) {
         EXPECT_TRUE(noGlError());
     }
 }
+
+// A screen saver draws a scene on each monitor in one process: a scene's
+// frame is its own whatever scene was made after it. (The second scene,
+// made with the same seed, leaves the random numbers where the first left
+// them, so the first scene's frame is the one it draws alone.)
+TEST(SceneFrame, SceneMadeAfterAnotherLeavesItsFramesAlone) {
+    const Image alone = renderFrame(96, 10, true, 7.25);
+    SceneFixture first(96, 96);
+    ASSERT_TRUE(first.gl.ok());
+    SceneOptions options;
+    options.time = first.clock.source();
+    Kaleidoscope second(96, 96, options);
+    setView(*first.scene, 10, true, false);
+    first.renderAt(7.25);
+    EXPECT_EQ(first.gl.readPixels(), alone);
+}
