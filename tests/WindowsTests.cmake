@@ -44,13 +44,14 @@ add_test(NAME windows.unit_tests_under_wine
 add_test(NAME windows.exe_under_wine COMMAND bash ${WINDOWS_TESTS}/test_exe_under_wine.sh ${EXE})
 add_test(NAME windows.saver_full_screen
          COMMAND bash ${WINDOWS_TESTS}/test_saver_full_screen.sh ${SCR} ${HOST})
+add_test(NAME windows.saver_monitors COMMAND bash ${WINDOWS_TESTS}/test_saver_monitors.sh ${SCR})
 add_test(NAME windows.saver_preview COMMAND bash ${WINDOWS_TESTS}/test_saver_preview.sh ${SCR} ${HOST})
 add_test(NAME windows.saver_settings COMMAND bash ${WINDOWS_TESTS}/test_saver_settings.sh ${SCR} ${HOST})
 add_test(NAME windows.saver_arguments
          COMMAND bash ${WINDOWS_TESTS}/test_saver_arguments.sh ${SCR} ${EXE} ${HOST})
 add_test(NAME windows.apt_untouched COMMAND bash ${WINDOWS_TESTS}/test_apt_untouched.sh)
 set(UNDER_WINE windows.unit_tests_under_wine windows.exe_under_wine windows.saver_full_screen
-               windows.saver_preview windows.saver_settings windows.saver_arguments)
+               windows.saver_monitors windows.saver_preview windows.saver_settings windows.saver_arguments)
 # One at a time: each drives an X server and Wine, and a loaded machine is
 # what makes such tests flaky.
 set_tests_properties(windows.exe_resources windows.scr_resources windows.apt_untouched
@@ -58,3 +59,5 @@ set_tests_properties(windows.exe_resources windows.scr_resources windows.apt_unt
                      PROPERTIES LABELS windows RUN_SERIAL TRUE TIMEOUT 900)
 set_tests_properties(${UNDER_WINE} PROPERTIES FIXTURES_REQUIRED wine_prefix
                      ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all")
+# Two monitors need Xorg, which runs only as root: skipped without.
+set_tests_properties(windows.saver_monitors PROPERTIES SKIP_RETURN_CODE 77)

@@ -2,7 +2,8 @@
 # The Windows executable (and the same program as glimmora.scr) stands alone:
 # it imports only system DLLs (advapi32 for the screen saver's registry
 # setting), and its resources (language 1033) hold the two JPEG masks byte
-# for byte, the icon group, the string and the settings dialog.
+# for byte, the icon group, the string, the settings dialog and the
+# application manifest.
 #
 #   test_exe_resources.sh PATH/TO/glimmora.exe|glimmora.scr
 set -uo pipefail
@@ -44,7 +45,7 @@ listed_resources() {
     listing=$(wrestool -l "$exe")
     echo "$listing"
     for entry in "--type=10 --name='JPEG_DISCS_MASK'" "--type=10 --name='LOGO_MASK'" \
-        "--type=14 --name=1" "--type=6 --name=1" "--type=5 --name=104"; do
+        "--type=14 --name=1" "--type=6 --name=1" "--type=5 --name=104" "--type=24 --name=1"; do
         grep -q -F -- "$entry --language=1033 " <<<"$listing" || { echo "missing: $entry"; return 1; }
     done
 }
@@ -102,10 +103,31 @@ print("icons %s; string 1 %r; dialog %dx%d %r %d-point %r; controls %s"
 PYTHON
 }
 
+# The application manifest (type 24, id 1): per-monitor DPI awareness v2
+# with the older flag beside it, and common controls 6.
+manifest() {
+    python3 - <(wrestool -x --raw --type=24 --name=1 "$exe") <<'PYTHON'
+import sys
+import xml.etree.ElementTree as tree
+
+root = tree.parse(sys.argv[1]).getroot()
+texts = {element.tag.split("}")[1]: (element.text or "").strip() for element in root.iter()}
+identities = [element.attrib for element in root.iter()
+              if element.tag.endswith("assemblyIdentity")]
+controls = [i for i in identities if i.get("name") == "Microsoft.Windows.Common-Controls"]
+assert texts.get("dpiAwareness", "").split(",")[0] == "PerMonitorV2", texts.get("dpiAwareness")
+assert texts.get("dpiAware") == "true/pm", texts.get("dpiAware")
+assert [c.get("version") for c in controls] == ["6.0.0.0"], controls
+print("manifest: dpiAwareness %r, dpiAware %r, common controls %s"
+      % (texts["dpiAwareness"], texts["dpiAware"], controls[0]["version"]))
+PYTHON
+}
+
 check "imports only system DLLs" system_dlls_only
-check "lists RCDATA, icon group, string and dialog in language 1033" listed_resources
+check "lists RCDATA, icon group, string, dialog and manifest in language 1033" listed_resources
 check "JPEG_DISCS_MASK is resources/discs_mask.jpg" same_bytes_as JPEG_DISCS_MASK discs_mask.jpg
 check "LOGO_MASK is resources/logo_mask.jpg" same_bytes_as LOGO_MASK logo_mask.jpg
 check "icon group, string 1 and dialog 104 hold what they should" structured_resources
+check "the manifest asks for per-monitor DPI v2 and common controls 6" manifest
 ((failures == 0)) || fail "$failures of the checks of $(basename "$exe")"
 echo "PASS: imports and resources of $(basename "$exe")"
