@@ -8,8 +8,8 @@
 #   the other monitor keeps the root's grey; F1's window opens on the primary
 #   monitor; Escape ends it with exit code 0;
 # - under the real screen-saver daemon (layout A) each monitor gets its own
-#   hack drawing a whole figure centred on it, and one key ends every hack
-#   with exit code 0.
+#   hack drawing a whole figure centred on it; with a monitor switched off
+#   meanwhile, one key still ends every hack with exit code 0.
 set -u
 source "$(dirname "$0")/saver_lib.sh"
 e2e_setup "$@"
@@ -107,10 +107,24 @@ for rect in $(layout_monitors A); do
     wait_for_monitor_figure "$rect" "$WORK_DIR/monitor.png" 30 ||
         fail "daemon: no whole figure on $rect: $(tail -n 30 "$DAEMON_LOG")"
 done
+# A monitor switched off under the daemon: nothing crashes or hangs; every
+# hack, the one that lost its monitor too, still ends with exit code 0.
+xrandr --output DUMMY1 --off || fail "xrandr could not switch the second monitor off"
+sleep 3
+echo "second monitor switched off: hacks now $(hack_pids "$hack" | tr '\n' ' ')"
 xdotool key space
+# How a hack ended: seen by the reaper, or (for one the daemon itself waited
+# for, as when its monitor went) in the daemon's log.
+ending_of() {
+    local pid=$1 status
+    hack_ending "$pid" && return 0
+    status=$(grep -a "child pid $pid " "$DAEMON_LOG" | sed -n 's/.* with status \([0-9]*\).*/\1/p')
+    [[ -n $status ]] && echo "exit $status"
+}
 for pid in $pids; do
     wait_for_end_ms "$pid" 10 >/dev/null || fail "daemon: hack $pid still runs 10 s after the key"
-    ending=$(hack_ending "$pid") || fail "daemon: the end of hack $pid was not seen"
+    ending=$(ending_of "$pid") ||
+        fail "daemon: the end of hack $pid was not seen: $(grep -a "$pid" "$DAEMON_LOG")"
     [[ $ending == "exit 0" ]] || fail "daemon: hack $pid ended with $ending"
 done
 echo "daemon: one key ended both hacks with exit code 0"

@@ -6,7 +6,8 @@
 # matches itself), the root's grey stays where no monitor is, the activation
 # passing between the saver's own windows does not end it, and a key on
 # either monitor or a mouse move over the second one ends it with exit code
-# 0. With UseMirrors 0 both monitors lose the mirror symmetry.
+# 0. With UseMirrors 0 both monitors lose the mirror symmetry. A monitor
+# switched off while it runs neither ends nor hangs it.
 #
 #   test_saver_monitors.sh PATH/TO/glimmora.scr
 set -uo pipefail
@@ -149,4 +150,14 @@ secondAt=(${second//[x+]/ })
 ends_with_0 "a mouse move over the second monitor" \
     xdotool mousemove $((secondAt[2] + 100)) $((secondAt[3] + 100))
 wine reg delete "$key" /f >/dev/null 2>&1
+
+# A monitor switched off while the saver runs: it goes on, and ends on a key.
+stop_wine
+use_layout A
+start_on_monitors A
+xrandr --output DUMMY1 --off || fail "xrandr could not switch the second monitor off"
+sleep 3
+program_running || fail "the saver ended when a monitor went ($(saver_log_tail))"
+echo "second monitor switched off: still running"
+ends_with_0 "a key after a monitor went" send_keys "$(monitor_window A 0)" space
 echo "PASS: a whole centred figure on each monitor in both layouts, ended from either"
