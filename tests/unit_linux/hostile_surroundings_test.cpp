@@ -76,9 +76,14 @@ int fontlessChild() {
     return before == after ? childPassed : childTextDrew;
 }
 
+// A death test's child runs the test from its start again: it takes the
+// file its parent made rather than leaving one of its own behind.
 std::string emptyFontConfiguration() {
+    const bool deathTestChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    const pid_t owner = deathTestChild ? getppid() : getpid();
     const std::string path =
-        testing::TempDir() + "glimmora-no-fonts-" + std::to_string(getpid()) + ".conf";
+        testing::TempDir() + "glimmora-no-fonts-" + std::to_string(owner) + ".conf";
+    if (deathTestChild) return path;
     std::ofstream(path) << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                            "<fontconfig></fontconfig>\n";
     return path;
