@@ -6,29 +6,38 @@
 #include "assets/snapshot.h"
 #include "render/kaleidoscope.h"
 
-namespace {
-
 DWORD frameDelayMs() {
     // A window without a scene still paces itself, at a new scene's first delay.
     if (!currentWindow || !currentWindow->scene) return initialFrameDelayMs;
     return static_cast<DWORD>(currentWindow->scene->frameDelayMs);
 }
 
-}  // namespace
-
 FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host) {
     for (;;) {
-        if (dispatchWaitingMessages(host.messagesOf)) {
-            finishSnapshots(window);
+        switch (runFrameTurn(window, host)) {
+        case FrameTurn::quit:
             return FrameLoopEnd::quit;
-        }
-        if (host.ended && host.ended(window, host.context)) return FrameLoopEnd::hostEnded;
-        if (window.visible) {
-            drawFrame(window);
-        } else {
+        case FrameTurn::hostEnded:
+            return FrameLoopEnd::hostEnded;
+        case FrameTurn::drew:
+            Sleep(frameDelayMs());
+            break;
+        case FrameTurn::hidden:
             WaitMessage();
+            break;
         }
     }
+}
+
+FrameTurn runFrameTurn(GlWindow& window, const FrameHost& host) {
+    if (dispatchWaitingMessages(host.messagesOf)) {
+        finishSnapshots(window);
+        return FrameTurn::quit;
+    }
+    if (host.ended && host.ended(window, host.context)) return FrameTurn::hostEnded;
+    if (!window.visible) return FrameTurn::hidden;
+    presentFrame(window);
+    return FrameTurn::drew;
 }
 
 bool dispatchWaitingMessages(HWND messagesOf) {

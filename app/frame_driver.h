@@ -26,10 +26,28 @@ enum class FrameLoopEnd {
     hostEnded,  // the host's `ended` said so
 };
 
+// What one turn of the loop did.
+enum class FrameTurn {
+    drew,       // a frame was drawn and presented; the scene's delay is next
+    hidden,     // the window cannot be seen: nothing drawn, a wait is next
+    quit,       // WM_QUIT arrived (snapshots still asked for were served)
+    hostEnded,  // the host's `ended` said so
+};
+
 // Runs the window's frames until WM_QUIT or the host's end. Messages go
 // first: the whole queue is emptied before each frame. Snapshots still asked
 // for when WM_QUIT arrives get one more frame (finishSnapshots).
 FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host);
+
+// One turn of that loop without its wait: the queue emptied, the host asked,
+// then one frame presented while the window is visible. A host that cannot
+// block (a browser's animation callback) calls this and waits by its own
+// means: frameDelayMs after a frame drawn, for a message while hidden.
+FrameTurn runFrameTurn(GlWindow& window, const FrameHost& host);
+
+// The wait after a frame: the current scene's delay, or a new scene's first
+// delay for a window without one.
+DWORD frameDelayMs();
 
 // Dispatches every message waiting for `messagesOf` (null: for the thread);
 // true when it reached WM_QUIT, which is taken from the queue and not

@@ -1,0 +1,140 @@
+// The scene in a web page: the standalone program's window on the page's
+// canvas, run by the frame driver one turn per animation frame. A browser
+// cannot block, so the waits of the desktop loop become the time between
+// animation frames: the next frame is drawn once the scene's delay has
+// passed since the last one ended, and a hidden tab gets no animation frames
+// at all. Snapshots land in the page's memory file system and are handed to
+// the browser as downloads.
+#include <dirent.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/frame_driver.h"
+#include "app/gl_window.h"
+#include "app/shell_start.h"
+#include "app/standalone_program.h"
+#include "app/web/web_host.h"
+#include "render/kaleidoscope.h"
+
+namespace {
+
+// Animation frames come at the display's rate; one due within this many
+// milliseconds is drawn now rather than a whole refresh later.
+const double frameSlackMs = 4;
+
+struct WebHost {
+    AppInstance application;
+    GlWindow window;
+    FrameHost frames;
+    // When the last frame ended, in the page's milliseconds.
+    double lastFrameEnd = -1e9;
+    // Frames drawn, and the milliseconds their drawing took, since the page
+    // opened; the page reads them for its figures.
+    unsigned frameCount = 0;
+    double drawingMs = 0;
+    double firstFrameAt = -1;
+};
+
+EM_JS(void, offerDownload, (const char* name), {
+    var path = UTF8ToString(name);
+    var bytes = FS.readFile(path);
+    var link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([bytes], {
+        type:
+            "image/png"
+    }));
+    link.download = path;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(
+        function() { URL.revokeObjectURL(link.href); }, 10000);
+});
+
+// Hands each snapshot the frame wrote to the browser, then forgets the file.
+void offerSnapshots() {
+    std::vector<std::string> names;
+    if (DIR* directory = opendir(".")) {
+        while (dirent* entry = readdir(directory)) {
+            const std::string name = entry->d_name;
+            if (name.rfind("snap_", 0) == 0 && name.size() > 4 &&
+                name.compare(name.size() - 4, 4, ".png") == 0)
+                names.push_back(name);
+        }
+        closedir(directory);
+    }
+    for (const std::string& name : names) {
+        offerDownload(name.c_str());
+        std::remove(name.c_str());
+    }
+}
+
+bool openWindow(WebHost& host) {
+    // The page is the desktop, and the window covers it.
+    RECT page = {0, 0, 0, 0};
+    GetWindowRect(GetDesktopWindow(), &page);
+    host.window.width = page.right - page.left;
+    host.window.height = page.bottom - page.top;
+    fullscreenMode = 1;
+    if (!openProgramWindow(host.window, SceneOptions())) return false;
+    host.frames.messagesOf = host.window.windowHandle;
+    return true;
+}
+
+EM_BOOL onAnimationFrame(double now, void* data) {
+    WebHost& host = *static_cast<WebHost*>(data);
+    if (now - host.lastFrameEnd + frameSlackMs < frameDelayMs()) return EM_TRUE;
+    const bool snapshotsAsked = host.window.snapshotsRequested > 0;
+    const double started = emscripten_get_now();
+    const FrameTurn turn = runFrameTurn(host.window, host.frames);
+    if (snapshotsAsked) offerSnapshots();
+    switch (turn) {
+    case FrameTurn::drew:
+        host.lastFrameEnd = emscripten_get_now();
+        host.drawingMs += host.lastFrameEnd - started;
+        if (host.frameCount++ == 0) host.firstFrameAt = host.lastFrameEnd;
+        return EM_TRUE;
+    case FrameTurn::hidden:
+        return EM_TRUE;
+    case FrameTurn::quit:
+    case FrameTurn::hostEnded:
+        closeProgramWindow(host.window);
+        // A toggle makes a fresh window with a fresh pattern; a quit ends
+        // the animation and leaves the last frame on the page.
+        if (keepRunning && openWindow(host)) return EM_TRUE;
+        currentWindow = nullptr;
+        return EM_FALSE;
+    }
+    return EM_TRUE;
+}
+
+// The page's one host: it lives as long as the page.
+WebHost& webHost() {
+    static WebHost* host = new WebHost();
+    return *host;
+}
+
+}  // namespace
+
+// Figures for the page: frames drawn, the milliseconds their drawing took,
+// and when the first one ended (the page's clock, -1 before it).
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned glimmoraFrameCount() { return webHost().frameCount; }
+extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraDrawingMs() { return webHost().drawingMs; }
+extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraFirstFrameAt() { return webHost().firstFrameAt; }
+
+int runWebHost() {
+    WebHost& host = webHost();
+    startShell(ShellStart{GetModuleHandleA(nullptr), 0, 0, 1}, host.application, host.window);
+    if (!registerWindowClass(host.application) || !openWindow(host)) {
+        MessageBoxA(nullptr, "Error Creating OpenGL Window", "Error", MB_OK);
+        return 1;
+    }
+    emscripten_request_animation_frame_loop(onAnimationFrame, &host);
+    return 0;
+}
