@@ -82,7 +82,14 @@ bool openWindow(WebHost& host) {
     host.window.width = page.right - page.left;
     host.window.height = page.bottom - page.top;
     fullscreenMode = 1;
-    if (!openProgramWindow(host.window, SceneOptions())) return false;
+    // The glow summed by the program and added in one pass: twelve passes
+    // over the page's pixels cost far more in a browser that draws in
+    // software, and the page is not held to the desktop driver's exact
+    // filtering. A page has no second thread to sum it on.
+    SceneOptions options;
+    options.glowMethod = FastGlowMethod::summedImage;
+    options.sumGlowOnThread = false;
+    if (!openProgramWindow(host.window, options)) return false;
     host.frames.messagesOf = host.window.windowHandle;
     return true;
 }

@@ -5,22 +5,25 @@
 // read-backs in the formats the scene asks for, and attribute stacks.
 //
 // Every vertex is transformed here, as it is given: to clip coordinates,
-// with its distance from each enabled clip plane. Matrices and clip planes
-// therefore never end a draw call; the triangles pile up in one buffer that
-// goes to WebGL in a single draw when a state that the fragments depend on
-// changes (a texture, a blend function, a switch) or when pixels are read.
-// A browser's cost is per draw call, so a whole wedge's tiles, copied round
-// the centre, go as one.
+// with its distance from each enabled clip plane, and every polygon is cut
+// by the planes here, as GL cuts it, so no fragment outside them is drawn.
+// Matrices and clip planes therefore never end a draw call; the triangles
+// pile up in one buffer that goes to WebGL in a single draw when a state
+// that the fragments depend on changes (a texture, a blend function, a
+// switch) or when pixels are read. A browser's cost is per draw call, so a
+// whole wedge's tiles, copied round the centre, go as one.
 #include <windows.h>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <emscripten/html5.h>
+#include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "platform/web/web_gl.h"
@@ -257,6 +260,9 @@ struct platform::FixedFunction {
     // given between glBegin and glEnd.
     std::vector<Vertex> batch;
     std::vector<Vertex> primitive;
+    // Working room of the clipping.
+    std::vector<Vertex> clipped;
+    std::vector<Vertex> clipScratch;
     GLenum primitiveMode = 0;
     bool insideBegin = false;
     VertexArray vertexArray, texCoordArray, colourArray;
@@ -265,6 +271,8 @@ struct platform::FixedFunction {
     GLuint compilingList = 0;
     std::vector<BitmapCall> compiled;
     GLuint scratchTexture = 0;
+    // What the browser says draws for it, as GL_RENDERER.
+    std::string renderer;
     int drawCalls = 0;
 };
 
@@ -284,15 +292,12 @@ const char* const vertexSource = R"(#version 300 es
 in vec4 clipPosition;
 in vec2 texCoord;
 in vec4 colour;
-in vec2 planeDistance;
 out vec2 fragmentTexCoord;
 out vec4 fragmentColour;
-out vec2 fragmentPlaneDistance;
 void main() {
     gl_Position = clipPosition;
     fragmentTexCoord = texCoord;
     fragmentColour = colour;
-    fragmentPlaneDistance = planeDistance;
 }
 )";
 
@@ -302,10 +307,8 @@ uniform sampler2D image;
 uniform int mode;
 in vec2 fragmentTexCoord;
 in vec4 fragmentColour;
-in vec2 fragmentPlaneDistance;
 out vec4 result;
 void main() {
-    if (fragmentPlaneDistance.x < 0.0 || fragmentPlaneDistance.y < 0.0) discard;
     if (mode == 0) {
         result = fragmentColour;
         return;
@@ -324,6 +327,20 @@ void main() {
 }
 )";
 
+// The renderer under the browser's WebGL, where the browser tells it (the
+// unmasked renderer), else its WebGL renderer; written into text, which is
+// cut to size.
+EM_JS(void, readBrowserRenderer, (char* text, int size), {
+    var name = "";
+    try {
+        var info = GLctx.getExtension("WEBGL_debug_renderer_info");
+        name = info ? GLctx.getParameter(info.UNMASKED_RENDERER_WEBGL)
+                    : GLctx.getParameter(GLctx.RENDERER);
+    } catch (error) {
+    }
+    stringToUTF8("WebGL 2: " + name, text, size);
+});
+
 GLuint compileShader(GLenum type, const char* source) {
     GLuint shader = emscripten_glCreateShader(type);
     emscripten_glShaderSource(shader, 1, &source, nullptr);
@@ -337,8 +354,8 @@ void prepare() {
     active->program = emscripten_glCreateProgram();
     emscripten_glAttachShader(active->program, compileShader(vertexShader, vertexSource));
     emscripten_glAttachShader(active->program, compileShader(fragmentShader, fragmentSource));
-    const char* names[] = {"clipPosition", "texCoord", "colour", "planeDistance"};
-    for (GLuint i = 0; i < 4; ++i) emscripten_glBindAttribLocation(active->program, i, names[i]);
+    const char* names[] = {"clipPosition", "texCoord", "colour"};
+    for (GLuint i = 0; i < 3; ++i) emscripten_glBindAttribLocation(active->program, i, names[i]);
     emscripten_glLinkProgram(active->program);
     emscripten_glUseProgram(active->program);
     emscripten_glUniform1i(emscripten_glGetUniformLocation(active->program, "image"), 0);
@@ -348,10 +365,10 @@ void prepare() {
     emscripten_glBindVertexArray(vertexArrayObject);
     emscripten_glGenBuffers(1, &active->buffer);
     emscripten_glBindBuffer(arrayBuffer, active->buffer);
-    const GLint sizes[] = {4, 2, 4, 2};
+    const GLint sizes[] = {4, 2, 4};
     const size_t offsets[] = {offsetof(Vertex, clip), offsetof(Vertex, texCoord),
-                              offsetof(Vertex, colour), offsetof(Vertex, planeDistance)};
-    for (GLuint i = 0; i < 4; ++i) {
+                              offsetof(Vertex, colour)};
+    for (GLuint i = 0; i < 3; ++i) {
         emscripten_glEnableVertexAttribArray(i);
         emscripten_glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, sizeof(Vertex),
                                          reinterpret_cast<const void*>(offsets[i]));
@@ -359,6 +376,9 @@ void prepare() {
     emscripten_glActiveTexture(texture0);
     emscripten_glGenTextures(1, &active->scratchTexture);
     emscripten_glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    char renderer[256] = {};
+    readBrowserRenderer(renderer, sizeof renderer);
+    active->renderer = renderer;
 }
 
 TextureMode modeForBoundTexture() {
@@ -417,20 +437,68 @@ Vertex makeVertex(const float object[4], const float texCoord[2], const float co
     return v;
 }
 
+Vertex between(const Vertex& a, const Vertex& b, float t) {
+    Vertex r;
+    const float* from = &a.clip[0];
+    const float* to = &b.clip[0];
+    float* out = &r.clip[0];
+    for (size_t i = 0; i < sizeof(Vertex) / sizeof(float); ++i)
+        out[i] = from[i] + (to[i] - from[i]) * t;
+    return r;
+}
+
+// The part of a convex polygon on the inner side of one plane (distance
+// index `plane` not negative), its new corners' every attribute
+// interpolated along the cut edges, as GL clips.
+void clipPolygon(std::vector<Vertex>& polygon, int plane, std::vector<Vertex>& scratch) {
+    scratch.clear();
+    const size_t n = polygon.size();
+    for (size_t i = 0; i < n; ++i) {
+        const Vertex& a = polygon[i];
+        const Vertex& b = polygon[(i + 1) % n];
+        const float da = a.planeDistance[plane], db = b.planeDistance[plane];
+        if (da >= 0) scratch.push_back(a);
+        if ((da >= 0) != (db >= 0)) {
+            Vertex cut = between(a, b, da / (da - db));
+            cut.planeDistance[plane] = 0;
+            scratch.push_back(cut);
+        }
+    }
+    polygon.swap(scratch);
+}
+
+// A convex polygon into the batch as a fan, cut first by the clip planes
+// that are on.
+void addPolygon(const Vertex* corners, size_t count) {
+    std::vector<Vertex>& polygon = active->clipped;
+    polygon.assign(corners, corners + count);
+    for (int plane = 0; plane < 2; ++plane) {
+        if (!active->state.clipPlane[plane]) continue;
+        bool inside = true, outside = true;
+        for (const Vertex& v : polygon) {
+            inside = inside && v.planeDistance[plane] >= 0;
+            outside = outside && v.planeDistance[plane] < 0;
+        }
+        if (outside) return;
+        if (!inside) clipPolygon(polygon, plane, active->clipScratch);
+    }
+    for (size_t i = 1; i + 1 < polygon.size(); ++i) {
+        active->batch.push_back(polygon[0]);
+        active->batch.push_back(polygon[i]);
+        active->batch.push_back(polygon[i + 1]);
+    }
+}
+
 // Turns the vertices of one primitive into triangles in the batch.
 void assemble(GLenum mode, const std::vector<Vertex>& v) {
     const size_t n = v.size();
     auto triangle = [](const Vertex& a, const Vertex& b, const Vertex& c) {
-        active->batch.push_back(a);
-        active->batch.push_back(b);
-        active->batch.push_back(c);
+        const Vertex corners[3] = {a, b, c};
+        addPolygon(corners, 3);
     };
     switch (mode) {
     case GL_QUADS:
-        for (size_t i = 0; i + 3 < n; i += 4) {
-            triangle(v[i], v[i + 1], v[i + 2]);
-            triangle(v[i], v[i + 2], v[i + 3]);
-        }
+        for (size_t i = 0; i + 3 < n; i += 4) addPolygon(&v[i], 4);
         break;
     case GL_TRIANGLES:
         for (size_t i = 0; i + 2 < n; i += 3) triangle(v[i], v[i + 1], v[i + 2]);
@@ -450,8 +518,10 @@ void assemble(GLenum mode, const std::vector<Vertex>& v) {
         }
         break;
     case GL_TRIANGLE_FAN:
-    case GL_POLYGON:
         for (size_t i = 1; i + 1 < n; ++i) triangle(v[0], v[i], v[i + 1]);
+        break;
+    case GL_POLYGON:
+        addPolygon(v.data(), n);
         break;
     default:
         break;  // points and lines: the scene draws none
@@ -900,7 +970,8 @@ const GLubyte* glGetString(GLenum name) {
     case GL_VENDOR:
         return reinterpret_cast<const GLubyte*>("Glimmora");
     case GL_RENDERER:
-        return reinterpret_cast<const GLubyte*>("Glimmora fixed function over WebGL 2");
+        prepare();
+        return reinterpret_cast<const GLubyte*>(active->renderer.c_str());
     case GL_VERSION:
         return reinterpret_cast<const GLubyte*>("1.1 WebGL 2");
     case GL_EXTENSIONS:
@@ -1217,6 +1288,10 @@ void glTexParameteri(GLenum, GLenum name, GLint value) {
         if (field) *field = value;
     }
     flush();
+    // Between two mipmap levels, the nearer one alone: half the texture
+    // reads of every minified tile's fragment, where a browser's rasteriser
+    // may run in software.
+    if (value == GL_LINEAR_MIPMAP_LINEAR) value = GL_LINEAR_MIPMAP_NEAREST;
     emscripten_glTexParameteri(GL_TEXTURE_2D, name, value);
 }
 
