@@ -5,11 +5,19 @@
 // passed since the last one ended, and a hidden tab gets no animation frames
 // at all. Snapshots land in the page's memory file system and are handed to
 // the browser as downloads.
+//
+// An address with `?still=SEED` draws the gallery's kind of picture: a scene
+// seeded with calendar second SEED on a clock that moves 1/30 s a frame, the
+// keys of `keys=` (names joined by commas: a letter or digit, Left, Right,
+// Up, Down, each with an optional *COUNT) pressed before its first frame,
+// which is the only one drawn.
 #include <dirent.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,10 +36,20 @@ namespace {
 // milliseconds is drawn now rather than a whole refresh later.
 const double frameSlackMs = 4;
 
+// The page's address's settings for a still.
+struct StillRequest {
+    bool wanted = false;
+    int64_t seedSeconds = 0;
+    std::vector<int> keys;
+};
+
 struct WebHost {
     AppInstance application;
     GlWindow window;
     FrameHost frames;
+    StillRequest still;
+    // The still's clock: frames drawn, each 1/30 s on from the last.
+    int64_t stillFrames = 0;
     // When the last frame ended, in the page's milliseconds.
     double lastFrameEnd = -1e9;
     // Frames drawn, and the milliseconds their drawing took, since the page
@@ -40,6 +58,69 @@ struct WebHost {
     double drawingMs = 0;
     double firstFrameAt = -1;
 };
+
+const int64_t stillCounterFrequency = 1000;
+
+// The value of a parameter of the page's address, or empty.
+EM_JS(char*, readAddressParameter, (const char* name), {
+    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value == null) return 0;
+    var size = lengthBytesUTF8(value) + 1;
+    var text = _malloc(size);
+    stringToUTF8(value, text, size);
+    return text;
+});
+
+std::string addressParameter(const char* name) {
+    char* value = readAddressParameter(name);
+    if (!value) return std::string();
+    std::string text = value;
+    std::free(value);
+    return text;
+}
+
+// The virtual key of one name of `keys=`, 0 for none.
+int keyNamed(const std::string& name) {
+    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
+        return std::toupper(static_cast<unsigned char>(name[0]));
+    static const struct {
+        const char* name;
+        int key;
+    } named[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP}, {"Down", VK_DOWN}};
+    for (const auto& entry : named)
+        if (name == entry.name) return entry.key;
+    return 0;
+}
+
+std::vector<int> keysNamed(const std::string& list) {
+    std::vector<int> keys;
+    size_t start = 0;
+    while (start < list.size()) {
+        size_t end = list.find(',', start);
+        if (end == std::string::npos) end = list.size();
+        std::string item = list.substr(start, end - start);
+        int count = 1;
+        const size_t star = item.find('*');
+        if (star != std::string::npos) {
+            count = std::atoi(item.c_str() + star + 1);
+            item.resize(star);
+        }
+        const int key = keyNamed(item);
+        for (int i = 0; key && i < count; ++i) keys.push_back(key);
+        start = end + 1;
+    }
+    return keys;
+}
+
+StillRequest stillFromAddress() {
+    StillRequest still;
+    const std::string seed = addressParameter("still");
+    if (seed.empty()) return still;
+    still.wanted = true;
+    still.seedSeconds = std::atoll(seed.c_str());
+    still.keys = keysNamed(addressParameter("keys"));
+    return still;
+}
 
 EM_JS(void, offerDownload, (const char* name), {
     var path = UTF8ToString(name);
@@ -89,18 +170,33 @@ bool openWindow(WebHost& host) {
     SceneOptions options;
     options.glowMethod = FastGlowMethod::summedImage;
     options.sumGlowOnThread = false;
+    if (host.still.wanted) {
+        resetFrameClock();
+        host.stillFrames = 0;
+        WebHost* clock = &host;
+        const int64_t seed = host.still.seedSeconds;
+        options.time =
+            TimeSource{[clock] { return clock->stillFrames * stillCounterFrequency / 30; },
+                       [] { return stillCounterFrequency; }, [seed] { return seed; }};
+    }
     if (!openProgramWindow(host.window, options)) return false;
     host.frames.messagesOf = host.window.windowHandle;
+    // The still's keys come as the user's would, taken before its frame.
+    for (int key : host.still.keys) PostMessageA(host.window.windowHandle, WM_KEYDOWN, key, 1);
     return true;
 }
 
 EM_BOOL onAnimationFrame(double now, void* data) {
     WebHost& host = *static_cast<WebHost*>(data);
     if (now - host.lastFrameEnd + frameSlackMs < frameDelayMs()) return EM_TRUE;
-    const bool snapshotsAsked = host.window.snapshotsRequested > 0;
+    // A still is drawn once; keys after it still work, without new frames.
+    if (host.still.wanted && host.frameCount > 0 && host.window.snapshotsRequested == 0)
+        return EM_TRUE;
+    if (host.still.wanted) ++host.stillFrames;
     const double started = emscripten_get_now();
     const FrameTurn turn = runFrameTurn(host.window, host.frames);
-    if (snapshotsAsked) offerSnapshots();
+    // A P among the messages this turn took was served by its frame.
+    if (turn != FrameTurn::hidden) offerSnapshots();
     switch (turn) {
     case FrameTurn::drew:
         host.lastFrameEnd = emscripten_get_now();
@@ -137,6 +233,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraFirstFrameAt() { return webHost()
 
 int runWebHost() {
     WebHost& host = webHost();
+    host.still = stillFromAddress();
     startShell(ShellStart{GetModuleHandleA(nullptr), 0, 0, 1}, host.application, host.window);
     if (!registerWindowClass(host.application) || !openWindow(host)) {
         MessageBoxA(nullptr, "Error Creating OpenGL Window", "Error", MB_OK);

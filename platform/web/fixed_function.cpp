@@ -189,7 +189,7 @@ struct TextureInfo {
 };
 
 // What glPushAttrib saves: every switch and setting of the fragments, the
-// current colour, the list base and the raster position.
+// current colour, the list base, the raster position and the matrix mode.
 struct ServerState {
     bool texture2d = false;
     bool blend = false;
@@ -216,6 +216,7 @@ struct ServerState {
     float rasterColour[4] = {1, 1, 1, 1};
     float zoomX = 1;
     float zoomY = 1;
+    int matrixMode = 0;  // modelview, projection, texture
 };
 
 struct PixelStore {
@@ -253,7 +254,6 @@ struct platform::FixedFunction {
     PixelStore pixels;
     std::vector<PixelStore> clientAttribStack;
     std::vector<Matrix> stacks[3] = {{identity}, {identity}, {identity}};
-    int matrixMode = 0;  // modelview, projection, texture
     GLuint boundTexture = 0;
     std::map<GLuint, TextureInfo> textures;
     // The triangles waiting for their draw call, and the primitive being
@@ -283,7 +283,7 @@ using platform::FixedFunction;
 // The current context's state: what every OpenGL call works on.
 FixedFunction* active = nullptr;
 
-Matrix& current() { return active->stacks[active->matrixMode].back(); }
+Matrix& current() { return active->stacks[active->state.matrixMode].back(); }
 const Matrix& modelview() { return active->stacks[0].back(); }
 const Matrix& projection() { return active->stacks[1].back(); }
 const Matrix& textureMatrix() { return active->stacks[2].back(); }
@@ -1029,9 +1029,9 @@ void glGetIntegerv(GLenum name, GLint* values) {
         values[0] = GL_RENDER;
         break;
     case GL_MATRIX_MODE:
-        values[0] = active->matrixMode == 0   ? GL_MODELVIEW
-                    : active->matrixMode == 1 ? GL_PROJECTION
-                                              : GL_TEXTURE;
+        values[0] = active->state.matrixMode == 0   ? GL_MODELVIEW
+                    : active->state.matrixMode == 1 ? GL_PROJECTION
+                                                    : GL_TEXTURE;
         break;
     case GL_LIST_BASE:
         values[0] = static_cast<GLint>(active->state.listBase);
@@ -1045,13 +1045,13 @@ void glGetIntegerv(GLenum name, GLint* values) {
 
 // Matrices.
 void glMatrixMode(GLenum mode) {
-    active->matrixMode = mode == GL_PROJECTION ? 1 : mode == GL_TEXTURE ? 2 : 0;
+    active->state.matrixMode = mode == GL_PROJECTION ? 1 : mode == GL_TEXTURE ? 2 : 0;
 }
 void glLoadIdentity(void) { current() = identity; }
-void glPushMatrix(void) { active->stacks[active->matrixMode].push_back(current()); }
+void glPushMatrix(void) { active->stacks[active->state.matrixMode].push_back(current()); }
 void glPopMatrix(void) {
-    if (active->stacks[active->matrixMode].size() > 1)
-        active->stacks[active->matrixMode].pop_back();
+    if (active->stacks[active->state.matrixMode].size() > 1)
+        active->stacks[active->state.matrixMode].pop_back();
 }
 void glLoadMatrixf(const GLfloat* m) { std::memcpy(current().m, m, sizeof current().m); }
 void glMultMatrixf(const GLfloat* m) {

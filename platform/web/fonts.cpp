@@ -21,7 +21,8 @@ struct HGDIOBJ__ {
 namespace {
 
 const int screenDotsPerInch = 96;
-const int largestGlyphSide = 256;
+// The side of the square a glyph is drawn in: four times its height.
+int glyphSideFor(int pixels) { return pixels * 4 < 32 ? 32 : pixels * 4; }
 
 HGDIOBJ__& stockFont() {
     static HGDIOBJ__* font = new HGDIOBJ__{-16, FW_NORMAL, "sans-serif"};
@@ -36,10 +37,8 @@ EM_JS(int, drawGlyph,
        int* metrics),
       {
           var canvas = Module.glyphCanvas;
-          if (!canvas) {
-              canvas = Module.glyphCanvas = document.createElement("canvas");
-              canvas.width = canvas.height = side;
-          }
+          if (!canvas) canvas = Module.glyphCanvas = document.createElement("canvas");
+          if (canvas.width != side) canvas.width = canvas.height = side;
           var context = canvas.getContext("2d", {willReadFrequently : true});
           if (!context) return 0;
           var windows1252 = {
@@ -114,8 +113,10 @@ void compileGlyph(const HGDIOBJ__& font, unsigned code, GLuint list,
                   std::vector<unsigned char>& coverage) {
     int metrics[5] = {0, 0, 0, 0, 0};
     const int pixels = font.height < 0 ? -font.height : (font.height ? font.height : 16);
+    const int side = glyphSideFor(pixels);
+    coverage.resize(static_cast<size_t>(side) * side);
     drawGlyph(static_cast<int>(code), font.faceName.c_str(), pixels,
-              font.weight ? font.weight : 400, coverage.data(), largestGlyphSide, metrics);
+              font.weight ? font.weight : 400, coverage.data(), side, metrics);
     const int width = metrics[0], height = metrics[1];
     const int rowBytes = (width + 7) / 8;
     std::vector<GLubyte> rows(static_cast<size_t>(rowBytes) * height, 0);
@@ -157,7 +158,7 @@ BOOL DeleteObject(HGDIOBJ object) {
 BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listBase) {
     if (!deviceContext) return FALSE;
     const HGDIOBJ__& font = deviceContext->font ? *deviceContext->font : stockFont();
-    std::vector<unsigned char> coverage(static_cast<size_t>(largestGlyphSide) * largestGlyphSide);
+    std::vector<unsigned char> coverage;
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (DWORD i = 0; i < count; ++i) compileGlyph(font, first + i, listBase + i, coverage);
