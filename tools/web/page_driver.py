@@ -187,3 +187,47 @@ def wedge_mirror_difference(samples, wedge_degrees):
         difference = float(numpy.median(per_boundary))
         best = difference if best is None else min(best, difference)
     return best
+
+
+# The README's stills as the gallery draws them (bench/gallery.cpp): name,
+# size and the keys pressed before the first frame, in the page's `keys=`
+# words. Seed 7 is the gallery's calendar second.
+GALLERY_SEED = 7
+GALLERY_STILLS = [
+    ("default", 1280, 720, ""),
+    ("glow-off", 480, 270, "S"),
+    ("mirrors-off", 480, 270, "M"),
+    ("digit-1", 480, 270, "1"),
+    ("digit-8", 480, 270, "8"),
+    ("reflections-6", 480, 270, "Left*40"),
+    ("reflections-24", 480, 270, "Right*125"),
+    ("reflections-7.5", 480, 270, "2,Right*5"),
+    ("statistics", 1280, 720, "2,T,Right*5"),
+]
+
+
+def render_still(page, width, height, keys, seed=GALLERY_SEED):
+    """The page's still for the keys, as its snapshot (P) saved it: exact
+    canvas pixels, RGB, rows top first."""
+    words = ",".join(word for word in (keys, "P") if word)
+    page.open("?still=%d&keys=%s" % (seed, words), width, height)
+    name = "snap_%03d_x_%03d_1.png" % (width, height)
+    path = page.downloaded(name)
+    if path is None:
+        raise AssertionError("the still's snapshot %s was not downloaded" % name)
+    with Image.open(path) as picture:
+        pixels = numpy.asarray(picture.convert("RGB"), dtype=numpy.float64)
+    os.remove(path)
+    return pixels
+
+
+def difference_from(pixels, reference_path):
+    """The largest and the mean difference of any channel, in levels, and the
+    share of pixels more than 32 levels apart."""
+    with Image.open(reference_path) as picture:
+        reference = numpy.asarray(picture.convert("RGB"), dtype=numpy.float64)
+    if reference.shape != pixels.shape:
+        raise AssertionError("size %s, reference %s" % (pixels.shape, reference.shape))
+    difference = numpy.abs(pixels - reference)
+    far = float((difference.max(axis=2) > 32).mean())
+    return float(difference.max()), float(difference.mean()), far
