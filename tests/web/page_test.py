@@ -41,6 +41,8 @@ class PageTest(unittest.TestCase):
 
     def open_live(self, width=640, height=480, scale=1):
         self.page.open("", width, height, scale)
+        # The line of keys lies over the canvas in its screenshots.
+        self.page.script("document.getElementById('keys').style.display = 'none'")
         self.page.wait_frames(2)
 
     def after_keys(self, keys):
@@ -65,21 +67,25 @@ class Figure(PageTest):
         self.assertLess(pd.wedge_mirror_difference(samples, 36),
                         0.4 * pd.wedge_mirror_difference(samples, 51))
 
+    # The keys' pictures are stills on the gallery's seed, so that the same
+    # pattern is measured every run; the keys reach the window procedure as
+    # messages, as typed keys do (Keys below types them).
+    def still(self, keys):
+        return pd.polar_samples(pd.render_still(self.page, 640, 480, keys))
+
     def test_digit_1_gives_five_reflections(self):
-        self.open_live()
-        samples = pd.polar_samples(self.after_keys("1"))
+        samples = self.still("1")
         at72 = pd.wedge_mirror_difference(samples, 72)
         self.assertLess(at72, 0.4 * pd.wedge_mirror_difference(samples, 36))
         self.assertLess(at72, 0.4 * pd.wedge_mirror_difference(samples, 51))
 
     def test_m_takes_the_mirror_symmetry_away(self):
-        self.open_live()
-        mirrored = pd.polar_samples(self.page.canvas())
-        unmirrored = pd.polar_samples(self.after_keys("m"))
+        mirrored = self.still("")
+        unmirrored = self.still("M")
         self.assertGreater(pd.best_mirror_difference(unmirrored),
-                           2 * pd.best_mirror_difference(mirrored))
+                           4 * pd.best_mirror_difference(mirrored))
         self.assertGreater(pd.rotation_difference(unmirrored, 72),
-                           2 * pd.rotation_difference(mirrored, 72))
+                           4 * pd.rotation_difference(mirrored, 72))
 
 
 class Keys(PageTest):
