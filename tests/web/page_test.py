@@ -1,7 +1,7 @@
 """The built page (tools/web/build.sh) in headless Chromium on SwiftShader:
-the figure, the keys, the snapshot download, the canvas following the
-window and the device scale, a hidden tab, and the gallery's stills drawn
-by the page against the README's pictures.
+the figure, the keys (F1's full screen too), the snapshot download, the
+canvas following the window and the device scale, a hidden tab, and the
+gallery's stills drawn by the page against the README's pictures.
 
     /usr/bin/python3 tests/web/page_test.py [BUILD_DIR]   (default: build-web)
 """
@@ -16,6 +16,7 @@ sys.path.insert(0, os.path.join(REPO, "tools", "web"))
 
 import page_driver as pd  # noqa: E402
 from PIL import Image  # noqa: E402
+from selenium.webdriver.common.keys import Keys as KeyCodes  # noqa: E402
 
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build-web"))
 # The overlay's text colour, (0.5, 0.5, 0.75) of full scale.
@@ -112,6 +113,19 @@ class Keys(PageTest):
                              ("PNG", (640, 480), "RGB"))
             self.assertGreater(max(picture.convert("L").getextrema()), 64)
         os.remove(path)
+
+
+    def test_f1_toggles_the_browsers_full_screen(self):
+        self.open_live()
+        fullscreen = "return document.fullscreenElement !== null"
+        for expected in (True, False):
+            self.page.press([KeyCodes.F1])
+            deadline = time.time() + 5
+            while self.page.script(fullscreen) != expected and time.time() < deadline:
+                time.sleep(0.05)
+            self.assertEqual(self.page.script(fullscreen), expected)
+        # The key is the browser's business alone: the scene goes on.
+        self.page.wait_frames(3)
 
 
 class CanvasSize(PageTest):
