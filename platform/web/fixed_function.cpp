@@ -864,11 +864,9 @@ void glCullFace(GLenum mode) {
 
 void glFrontFace(GLenum mode) {
     if (mode == active->state.frontFace) return;
-    // Only culled triangles care which way they turn.
-    if (active->state.cullFace)
-        flush();
-    else if (!active->batch.empty())
-        flush();
+    // Only culled triangles care which way they turn; switching culling on
+    // sends the waiting ones first.
+    if (active->state.cullFace) flush();
     active->state.frontFace = mode;
     emscripten_glFrontFace(mode);
 }
