@@ -9,6 +9,7 @@ canvas read back as pixels.
 import contextlib
 import io
 import os
+import shutil
 import socket
 import subprocess
 import sys
@@ -70,6 +71,7 @@ class Page:
 
     def close(self):
         self.driver.quit()
+        shutil.rmtree(self.downloads, ignore_errors=True)
 
     def set_viewport(self, width, height, scale=1):
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
