@@ -10,12 +10,6 @@
 
 namespace {
 
-DWORD frameDelayMs(const GlWindow& window) {
-    // A window without a scene still paces itself, at a new scene's first delay.
-    if (!window.scene) return initialFrameDelayMs;
-    return static_cast<DWORD>(window.scene->frameDelayMs);
-}
-
 // Each window of several has its own context, made current before it is
 // drawn; one window's context stays current throughout.
 void makeCurrentOfSeveral(GlWindow& window, size_t count) {
@@ -24,35 +18,73 @@ void makeCurrentOfSeveral(GlWindow& window, size_t count) {
 
 }  // namespace
 
+DWORD frameDelayMs(const GlWindow& window) {
+    // A window without a scene still paces itself, at a new scene's first delay.
+    if (!window.scene) return initialFrameDelayMs;
+    return static_cast<DWORD>(window.scene->frameDelayMs);
+}
+
+DWORD frameDelayMs(const std::vector<GlWindow*>& windows) {
+    DWORD delay = initialFrameDelayMs;
+    bool found = false;
+    for (const GlWindow* window : windows) {
+        if (!window->visible) continue;
+        delay = found ? std::min(delay, frameDelayMs(*window)) : frameDelayMs(*window);
+        found = true;
+    }
+    return delay;
+}
+
 FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host) {
     return runFrameLoop(std::vector<GlWindow*>{&window}, host);
 }
 
 FrameLoopEnd runFrameLoop(const std::vector<GlWindow*>& windows, const FrameHost& host) {
     for (;;) {
-        if (dispatchWaitingMessages(host.messagesOf)) {
-            for (GlWindow* window : windows) {
-                makeCurrentOfSeveral(*window, windows.size());
-                finishSnapshots(*window);
-            }
+        switch (runFrameTurn(windows, host)) {
+        case FrameTurn::quit:
             return FrameLoopEnd::quit;
-        }
-        if (host.ended && host.ended(*windows.front(), host.context))
+        case FrameTurn::hostEnded:
             return FrameLoopEnd::hostEnded;
-        bool drawn = false;
-        DWORD delay = 0;
-        for (GlWindow* window : windows) {
-            if (!window->visible) continue;
-            makeCurrentOfSeveral(*window, windows.size());
-            presentFrame(*window);
-            delay = drawn ? std::min(delay, frameDelayMs(*window)) : frameDelayMs(*window);
-            drawn = true;
-        }
-        if (drawn)
-            Sleep(delay);
-        else
+        case FrameTurn::drew:
+            Sleep(frameDelayMs(windows));
+            break;
+        case FrameTurn::hidden:
             WaitMessage();
+            break;
+        }
     }
+}
+
+FrameTurn runFrameTurn(GlWindow& window, const FrameHost& host) {
+    if (dispatchWaitingMessages(host.messagesOf)) {
+        finishSnapshots(window);
+        return FrameTurn::quit;
+    }
+    if (host.ended && host.ended(window, host.context)) return FrameTurn::hostEnded;
+    if (!window.visible) return FrameTurn::hidden;
+    presentFrame(window);
+    return FrameTurn::drew;
+}
+
+FrameTurn runFrameTurn(const std::vector<GlWindow*>& windows, const FrameHost& host) {
+    if (windows.size() == 1) return runFrameTurn(*windows.front(), host);
+    if (dispatchWaitingMessages(host.messagesOf)) {
+        for (GlWindow* window : windows) {
+            makeCurrentOfSeveral(*window, windows.size());
+            finishSnapshots(*window);
+        }
+        return FrameTurn::quit;
+    }
+    if (host.ended && host.ended(*windows.front(), host.context)) return FrameTurn::hostEnded;
+    FrameTurn turn = FrameTurn::hidden;
+    for (GlWindow* window : windows) {
+        if (!window->visible) continue;
+        makeCurrentOfSeveral(*window, windows.size());
+        presentFrame(*window);
+        turn = FrameTurn::drew;
+    }
+    return turn;
 }
 
 bool dispatchWaitingMessages(HWND messagesOf) {

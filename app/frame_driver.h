@@ -28,6 +28,14 @@ enum class FrameLoopEnd {
     hostEnded,  // the host's `ended` said so
 };
 
+// What one turn of the loop did.
+enum class FrameTurn {
+    drew,       // a frame was drawn and presented; the scene's delay is next
+    hidden,     // the window cannot be seen: nothing drawn, a wait is next
+    quit,       // WM_QUIT arrived (snapshots still asked for were served)
+    hostEnded,  // the host's `ended` said so
+};
+
 // Runs the window's frames until WM_QUIT or the host's end. Messages go
 // first: the whole queue is emptied before each frame. Snapshots still asked
 // for when WM_QUIT arrives get one more frame (finishSnapshots).
@@ -37,6 +45,20 @@ FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host);
 // turn, then the loop sleeps the shortest of their scenes' delays. The
 // host's `ended` is asked with the first window.
 FrameLoopEnd runFrameLoop(const std::vector<GlWindow*>& windows, const FrameHost& host);
+
+// One turn of that loop without its wait: the queue emptied, the host asked,
+// then one frame presented while the window is visible. A host that cannot
+// block (a browser's animation callback) calls this and waits by its own
+// means: frameDelayMs after a frame drawn, for a message while hidden.
+FrameTurn runFrameTurn(GlWindow& window, const FrameHost& host);
+// The same for several windows: `drew` when any visible window was drawn.
+FrameTurn runFrameTurn(const std::vector<GlWindow*>& windows, const FrameHost& host);
+
+// The wait after a frame: the window's scene's delay, or a new scene's first
+// delay for a window without one.
+DWORD frameDelayMs(const GlWindow& window);
+// For several windows: the shortest delay of those that are visible.
+DWORD frameDelayMs(const std::vector<GlWindow*>& windows);
 
 // Dispatches every message waiting for `messagesOf` (null: for the thread);
 // true when it reached WM_QUIT, which is taken from the queue and not

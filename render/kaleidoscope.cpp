@@ -151,7 +151,8 @@ void Kaleidoscope::render(unsigned int flags) {
     if (glowRuns) capture = captureGlow(ms);
     // The program's sum of the layers needs only the capture: it is made
     // while the wedges go to the driver.
-    if (fastGlow && !capture.image.empty() && glowMethod == FastGlowMethod::summedImage) {
+    if (fastGlow && !capture.image.empty() && glowMethod == FastGlowMethod::summedImage &&
+        options.sumGlowOnThread) {
         fastGlow->startSum(capture.image, glowLayerCount, glowInsetStep, width, height);
     }
     drawWedges(ms, true);

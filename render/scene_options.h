@@ -25,6 +25,10 @@ struct SceneOptions {
     // How the fast path adds the glow layers; when not given, the scene
     // takes what chooseFastGlowMethod picks for the driver.
     std::optional<FastGlowMethod> glowMethod;
+    // Whether the program's sum of the glow layers is made on a second
+    // thread while the wedges go to the driver; without one (a page has no
+    // threads) it is made when the layers are drawn.
+    bool sumGlowOnThread = true;
     // Whether the scene adds up the time of its own work in its `work`.
     bool countWork = false;
     TimeSource time = systemTimeSource();

@@ -2,8 +2,9 @@
 # Checks the formatting, then builds Glimmora and runs every test: the unit,
 # soak and end-to-end tests of the Linux build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a minute of fuzzing the mask decoder, the
-# program under valgrind, and the Windows executable and unit tests under
-# Wine. Stops at the first failing stage.
+# program under valgrind, the Windows executable and unit tests under
+# Wine, and the web page in headless Chromium (its tools installed first).
+# Stops at the first failing stage.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -55,4 +56,11 @@ if [ -x tools/windows/build.sh ]; then
     passed=$(grep -c 'status="run"' <<<"$results" || true)
     echo "Windows: $passed passed, $((total - passed)) failed"
     ((status == 0 && total > 0 && passed == total)) || exit 1
+fi
+
+if [ -x tools/web/build.sh ]; then
+    stage "Web page in headless Chromium"
+    tools/web/install-deps.sh
+    tools/web/build.sh build-web
+    /usr/bin/python3 tests/web/page_test.py build-web
 fi

@@ -9,6 +9,7 @@
 #include "app/shell_start.h"
 #include "app/window_proc.h"
 #include "render/kaleidoscope.h"
+#include "support/manual_clock.h"
 #include "support/offscreen_video.h"
 
 namespace {
@@ -182,6 +183,47 @@ TEST_F(WindowProcTest, AWindowWithoutASceneTakesOnlyItsOwnCommands) {
     EXPECT_EQ(send(WM_KEYDOWN, 'T'), 0);
     EXPECT_TRUE(showStats);
     drawFrame(record);  // draws nothing, still presents and paces
+}
+
+}  // namespace
+
+namespace {
+
+// One turn of the frame loop, as a host that cannot block runs it: keys
+// waiting are taken before the frame, a minimised window draws nothing, and
+// WM_QUIT or the host's end stop the turn before any frame.
+TEST_F(WindowProcTest, OneTurnOfTheFrameLoopTakesKeysThenDrawsOrStops) {
+    // A clock that stands still: each frame drawn counts one.
+    delete record.scene;
+    ManualClock clock;
+    SceneOptions options;
+    options.time = clock.source();
+    record.scene = new Kaleidoscope(320, 240, options);
+    FrameHost host;
+    host.messagesOf = record.windowHandle;
+    const int framesBefore = record.scene->frameCount;
+    PostMessageA(record.windowHandle, WM_KEYDOWN, '1', 1);
+    EXPECT_EQ(runFrameTurn(record, host), FrameTurn::drew);
+    EXPECT_FLOAT_EQ(record.scene->nbrReflections, 5.0f);
+    EXPECT_EQ(record.scene->frameCount, framesBefore + 1);
+
+    send(WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_EQ(runFrameTurn(record, host), FrameTurn::hidden);
+    EXPECT_EQ(record.scene->frameCount, framesBefore + 1);
+    send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(320, 240));
+
+    struct Ending {
+        bool ended;
+    } ending{true};
+    host.context = &ending;
+    host.ended = [](GlWindow&, void* context) { return static_cast<Ending*>(context)->ended; };
+    EXPECT_EQ(runFrameTurn(record, host), FrameTurn::hostEnded);
+    ending.ended = false;
+    PostMessageA(record.windowHandle, WM_QUIT, 0, 0);
+    EXPECT_EQ(runFrameTurn(record, host), FrameTurn::quit);
+    EXPECT_EQ(record.scene->frameCount, framesBefore + 1);
+    delete record.scene;
+    record.scene = nullptr;
 }
 
 }  // namespace

@@ -1,0 +1,3 @@
+#include "app/web/web_host.h"
+
+int main() { return runWebHost(); }

@@ -1,0 +1,59 @@
+# The browser, built with emscripten: the Win32 subset and OpenGL 1.1 of the
+# platform layer over the page's canvas and WebGL 2 (platform/web), libjpeg,
+# libpng and zlib built static from Debian's sources by tools/web/build-libs.sh,
+# and the page's host (app/web) as the program: glimmora.js and glimmora.wasm.
+if(NOT GLIMMORA_WEB_DEPS)
+  set(GLIMMORA_WEB_DEPS ${CMAKE_BINARY_DIR}/deps/prefix)
+endif()
+if(NOT EXISTS ${GLIMMORA_WEB_DEPS}/include/jpeglib.h OR NOT EXISTS ${GLIMMORA_WEB_DEPS}/include/png.h)
+  message(FATAL_ERROR "No static libjpeg/libpng in ${GLIMMORA_WEB_DEPS}: run "
+                      "tools/web/build-libs.sh, or tools/web/build.sh for the whole build")
+endif()
+list(PREPEND CMAKE_FIND_ROOT_PATH ${GLIMMORA_WEB_DEPS})
+find_library(ZLIB_LIBRARY NAMES libz.a REQUIRED)
+set(ZLIB_INCLUDE_DIR ${GLIMMORA_WEB_DEPS}/include)
+
+# OpenGL and GLU are the platform layer's own here, and nothing runs on a
+# second thread.
+add_library(OpenGL::GL INTERFACE IMPORTED)
+add_library(OpenGL::GLU INTERFACE IMPORTED)
+add_library(Threads::Threads INTERFACE IMPORTED)
+
+# The RCDATA resources of the resource script, embedded as byte arrays in a
+# generated source.
+include(${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
+set(GLIMMORA_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/resources/glimmora.rc)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GLIMMORA_RESOURCE_SCRIPT})
+glimmora_read_rcdata(${GLIMMORA_RESOURCE_SCRIPT} rcdataNames rcdataFiles)
+set(EMBEDDED_SOURCE ${CMAKE_BINARY_DIR}/generated/embedded_resources.cpp)
+add_custom_command(
+  OUTPUT ${EMBEDDED_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -DSCRIPT=${GLIMMORA_RESOURCE_SCRIPT} -DOUTPUT=${EMBEDDED_SOURCE}
+          -P ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake
+  DEPENDS ${GLIMMORA_RESOURCE_SCRIPT} ${rcdataFiles} ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake
+          ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake
+  COMMENT "Embedding RCDATA resources"
+  VERBATIM)
+
+add_library(glimmora_platform STATIC
+  platform/kernel.cpp
+  platform/resources.cpp
+  platform/web/fixed_function.cpp
+  platform/web/fonts.cpp
+  platform/web/window.cpp
+  ${EMBEDDED_SOURCE})
+target_include_directories(glimmora_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform/include
+                           PRIVATE ${CMAKE_SOURCE_DIR})
+
+# The page's host.
+add_library(glimmora_hosts STATIC app/web/web_host.cpp)
+
+# Static data from 64 KiB up, so that no address of it passes for a numbered
+# resource name; no file system but the memory one the snapshots go to.
+add_executable(glimmora app/web/web_entry.cpp)
+target_link_libraries(glimmora PRIVATE glimmora_hosts)
+target_link_options(glimmora PRIVATE -sGLOBAL_BASE=65536 -sMAX_WEBGL_VERSION=2
+  -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
+  "-sEXPORTED_RUNTIME_METHODS=['FS']" -sEXIT_RUNTIME=0)
+
+set(GLIMMORA_PLATFORM_FOLDERS)

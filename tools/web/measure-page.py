@@ -1,0 +1,60 @@
+"""The page's figures in headless Chromium on SwiftShader: the sizes of
+glimmora.wasm and glimmora.js, the time to the first frame, and frames a
+second (with the milliseconds of the program's own drawing per frame) at
+1024 x 768 and 640 x 480, with the glow and without.
+
+    /usr/bin/python3 tools/web/measure-page.py [BUILD_DIR] [SECONDS]
+
+BUILD_DIR defaults to build-web, SECONDS (of each measurement) to 10. The
+page paces itself towards 30 frames a second, as the program does.
+"""
+
+import os
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_driver as pd  # noqa: E402
+
+REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+
+
+def frames_a_second(page, width, height, keys, seconds):
+    page.open("", width, height)
+    if keys:
+        page.press(keys)
+    page.wait_frames(5)
+    read = ("return [Module._glimmoraFrameCount(), Module._glimmoraDrawingMs(),"
+            " performance.now()]")
+    frames0, drawing0, now0 = page.script(read)
+    time.sleep(seconds)
+    frames1, drawing1, now1 = page.script(read)
+    frames = frames1 - frames0
+    return frames * 1000.0 / (now1 - now0), (drawing1 - drawing0) / max(1, frames)
+
+
+def main():
+    build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build-web"))
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10.0
+    for name in ("glimmora.wasm", "glimmora.js"):
+        print("%-14s %8d bytes" % (name, os.path.getsize(os.path.join(build, name))))
+    with pd.served(build) as url:
+        page = pd.Page(url)
+        try:
+            for attempt in ("first load", "loaded again"):
+                first = page.open("", 1024, 768)
+                loaded = page.script(
+                    "return performance.getEntriesByType('navigation')[0].loadEventEnd") / 1000
+                print("first frame, %-12s %.2f s after navigation, %.2f s after the load event"
+                      % (attempt, first, first - loaded))
+            for width, height in ((1024, 768), (640, 480)):
+                for glow, keys in (("glow", ""), ("no glow", "s")):
+                    rate, drawing = frames_a_second(page, width, height, keys, seconds)
+                    print("%4d x %-4d %-8s %5.1f frames a second, %5.1f ms of drawing a frame"
+                          % (width, height, glow, rate, drawing))
+        finally:
+            page.close()
+
+
+if __name__ == "__main__":
+    main()
