@@ -2,8 +2,9 @@
 # Checks the formatting, then builds Glimmora and runs every test: the unit,
 # soak and end-to-end tests of the Linux build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a minute of fuzzing the mask decoder, the
-# program under valgrind, and the Windows executable and unit tests under
-# Wine. Stops at the first failing stage.
+# program under valgrind, the Windows executable and unit tests under
+# Wine, and the release's files made by tools/release.sh. Stops at the first
+# failing stage.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -56,3 +57,11 @@ if [ -x tools/windows/build.sh ]; then
     echo "Windows: $passed passed, $((total - passed)) failed"
     ((status == 0 && total > 0 && passed == total)) || exit 1
 fi
+
+stage "Release files"
+# Built afresh from the commit in a folder of their own; the static Windows
+# libraries of the stage above are reused, since they are built the same
+# way wherever they are built.
+windowsDeps=()
+[[ -f build-windows/deps/prefix/.complete ]] && windowsDeps=(--windows-deps build-windows/deps)
+tests/release/test_release.sh "${windowsDeps[@]}"
