@@ -66,9 +66,11 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/linux/CMakeCache.t
 }
 cmake --build "$work/linux" -j "$jobs" --target glimmora glimmora-install-files >"$work/linux-build.log"
 
-# cpack's files carry the build's times and its archives the user who ran
-# it, so the package is made again from what cpack installed, every time
-# the commit's and every file root's, in dpkg-deb's sorted order.
+# cpack takes its times from SOURCE_DATE_EPOCH, but its modes from the
+# installing user's umask and its order and compression from its own
+# archiver: the package is made again from what cpack put in it, with every
+# time the commit's, modes fixed, every file root's, in dpkg-deb's sorted
+# order.
 step "Debian package $version"
 (cd "$work/linux" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log")
 deb=glimmora_${version}_amd64.deb
@@ -91,8 +93,7 @@ cmake --build "$work/windows" -j "$jobs" --target glimmora glimmora_saver >"$wor
 zip=glimmora-$version-windows-x64.zip
 step "$zip"
 cp "$work/windows/glimmora.exe" "$work/windows/glimmora.scr" "$work/windows/zip/"
-# The symbol tables name the objects by their build paths; the release
-# needs none of them.
+# Without their symbol tables, as the package's program is (cpack strips it).
 x86_64-w64-mingw32-strip "$work/windows/zip/glimmora.exe" "$work/windows/zip/glimmora.scr"
 python3 - "$work/dist/$zip" "$work/windows/zip" <<'PYTHON'
 import os, sys, time, zipfile
