@@ -87,14 +87,15 @@ if [[ -z $windowsDeps ]]; then
 fi
 cmake -S "$src" -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-x86_64.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_TESTS=OFF -DGLIMMORA_REPRODUCIBLE=ON \
-    -DGLIMMORA_WINDOWS_DEPS="$windowsDeps/prefix" >"$work/windows-configure.log"
+    -DGLIMMORA_WINDOWS_DEPS="$windowsDeps/prefix" -DCMAKE_EXE_LINKER_FLAGS=-s >"$work/windows-configure.log"
+# Linked without their symbol tables (-s), as the package's program is
+# stripped: the linker leaves the header's time stamp out, where strip would
+# write one in.
 cmake --build "$work/windows" -j "$jobs" --target glimmora glimmora_saver >"$work/windows-build.log"
 
 zip=glimmora-$version-windows-x64.zip
 step "$zip"
 cp "$work/windows/glimmora.exe" "$work/windows/glimmora.scr" "$work/windows/zip/"
-# Without their symbol tables, as the package's program is (cpack strips it).
-x86_64-w64-mingw32-strip "$work/windows/zip/glimmora.exe" "$work/windows/zip/glimmora.scr"
 python3 - "$work/dist/$zip" "$work/windows/zip" <<'PYTHON'
 import os, sys, time, zipfile
 

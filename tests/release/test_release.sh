@@ -5,7 +5,8 @@
 # project's copyright file, a program that prints its version, and no error
 # or warning about its copyright from lintian; the zip holds exactly the two
 # Windows files, whose resources carry the project's version, and LICENSE
-# and README.txt with Windows line ends; the source archive is byte for byte
+# and README.txt with Windows line ends, and whose headers hold no time
+# stamp; the source archive is byte for byte
 # what `git archive` gives; no binary holds the path it was built at.
 #
 #   test_release.sh [--windows-deps DIR]     (passed on to tools/release.sh)
@@ -146,6 +147,15 @@ windows_line_ends() {
         grep -q "^Glimmora $version for Windows" "$WORK_DIR/zip/README.txt"
 }
 
+# No time stamp in the PE header, and no symbol table.
+windows_header() {
+    local stamp flags
+    stamp=$(x86_64-w64-mingw32-objdump -p "$WORK_DIR/zip/$1" | grep '^Time/Date')
+    flags=$(x86_64-w64-mingw32-objdump -f "$WORK_DIR/zip/$1" | grep -A1 '^architecture:' | tail -n1)
+    echo "$stamp; $flags"
+    [[ $stamp =~ ^Time/Date[[:space:]]+Thu\ Jan\ \ 1\ 00:00:00\ 1970$ && $flags != *HAS_SYMS* ]]
+}
+
 windows_resources() {
     bash "$repo/tests/windows/test_exe_resources.sh" "$WORK_DIR/zip/$1" "$version"
 }
@@ -177,6 +187,8 @@ check "the zip's entries have the commit's time" zip_times_are_the_commits
 check "LICENSE and README.txt with Windows line ends" windows_line_ends
 check "glimmora.exe: resources and version $version" windows_resources glimmora.exe
 check "glimmora.scr: resources and version $version" windows_resources glimmora.scr
+check "glimmora.exe: no time stamp, no symbols" windows_header glimmora.exe
+check "glimmora.scr: no time stamp, no symbols" windows_header glimmora.scr
 check "the source archive is git archive's" source_is_git_archive
 check "no build path in the binaries" no_build_path
 echo "Release: $passes passed, $failures failed"
