@@ -130,7 +130,9 @@ zip_times_are_the_commits() {
     python3 - "$zip" "$epoch" <<'PYTHON'
 import sys, time, zipfile
 
-stamp = time.gmtime(int(sys.argv[2]))[:6]
+# A zip stores its times to two seconds.
+year, month, day, hour, minute, second = time.gmtime(int(sys.argv[2]))[:6]
+stamp = (year, month, day, hour, minute, second - second % 2)
 for entry in zipfile.ZipFile(sys.argv[1]).infolist():
     assert entry.date_time == stamp, (entry.filename, entry.date_time, stamp)
 PYTHON
