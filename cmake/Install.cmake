@@ -3,6 +3,14 @@
 # desktop entry, its AppStream description, icons and the manual page.
 include(GNUInstallDirs)
 
+# The version of project() is the only one written down: the AppStream
+# release, the manual page's footer and the changelog's entry take it from
+# there, and the package's version too (below).
+set(CONFIGURED_DIR ${CMAKE_BINARY_DIR}/install/configured)
+foreach(file glimmora.6 changelog invalid.glimmora.Glimmora.metainfo.xml)
+  configure_file(${CMAKE_SOURCE_DIR}/packaging/${file}.in ${CONFIGURED_DIR}/${file} @ONLY)
+endforeach()
+
 install(TARGETS glimmora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The hack is the program itself, reached through a relative link so that
@@ -21,7 +29,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmora.xml
 set(APPSTREAM_ID invalid.glimmora.Glimmora)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/${APPSTREAM_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/${APPSTREAM_ID}.metainfo.xml
+install(FILES ${CONFIGURED_DIR}/${APPSTREAM_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 
 # The manual page and the changelog, compressed as Debian wants them (no
@@ -31,9 +39,8 @@ set(COMPRESSED_DOCS)
 foreach(doc glimmora.6 changelog)
   add_custom_command(
     OUTPUT ${CMAKE_BINARY_DIR}/install/${doc}.gz
-    COMMAND ${GZIP_PROGRAM} -9nc ${CMAKE_SOURCE_DIR}/packaging/${doc} >
-            ${CMAKE_BINARY_DIR}/install/${doc}.gz
-    DEPENDS ${CMAKE_SOURCE_DIR}/packaging/${doc}
+    COMMAND ${GZIP_PROGRAM} -9nc ${CONFIGURED_DIR}/${doc} > ${CMAKE_BINARY_DIR}/install/${doc}.gz
+    DEPENDS ${CONFIGURED_DIR}/${doc}
     VERBATIM)
   list(APPEND COMPRESSED_DOCS ${CMAKE_BINARY_DIR}/install/${doc}.gz)
 endforeach()

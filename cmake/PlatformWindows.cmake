@@ -18,6 +18,9 @@ set(CMAKE_FIND_LIBRARY_SUFFIXES .a)
 find_library(ZLIB_LIBRARY NAMES libz.a REQUIRED)
 
 add_link_options(-static)
+# No time stamp in the executables' headers: the same sources give the same
+# bytes.
+add_link_options(-Wl,--no-insert-timestamp)
 
 # glibc's <cmath> declares M_PI and its kin for C++; mingw's only on request.
 add_compile_definitions(_USE_MATH_DEFINES)
@@ -33,11 +36,31 @@ add_library(glimmora_hosts STATIC
   app/windows_saver/saver_window.cpp)
 target_link_libraries(glimmora_hosts PUBLIC advapi32)
 
-add_executable(glimmora WIN32 app/windows_entry.cpp resources/glimmora.rc)
+# Each file's version resource, made from the project's version.
+foreach(file glimmora.exe glimmora.scr)
+  if(file STREQUAL glimmora.scr)
+    set(GLIMMORA_FILE_DESCRIPTION "Glimmora kaleidoscope screen saver")
+  else()
+    set(GLIMMORA_FILE_DESCRIPTION "Glimmora kaleidoscope")
+  endif()
+  set(GLIMMORA_FILE_NAME ${file})
+  configure_file(${CMAKE_SOURCE_DIR}/resources/version.rc.in
+                 ${CMAKE_BINARY_DIR}/generated/version-${file}.rc @ONLY)
+endforeach()
+
+add_executable(glimmora WIN32 app/windows_entry.cpp resources/glimmora.rc
+                                ${CMAKE_BINARY_DIR}/generated/version-glimmora.exe.rc)
 # The same program under the name the system runs screen savers by.
-add_executable(glimmora_saver WIN32 app/windows_entry.cpp resources/glimmora.rc)
+add_executable(glimmora_saver WIN32 app/windows_entry.cpp resources/glimmora.rc
+                                      ${CMAKE_BINARY_DIR}/generated/version-glimmora.scr.rc)
 set_target_properties(glimmora_saver PROPERTIES OUTPUT_NAME glimmora SUFFIX .scr)
 target_link_libraries(glimmora PRIVATE glimmora_hosts)
 target_link_libraries(glimmora_saver PRIVATE glimmora_hosts)
+
+# The text files of the release's zip beside the two executables, with
+# Windows line ends (tools/release.sh).
+configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in ${CMAKE_BINARY_DIR}/zip/README.txt
+               @ONLY NEWLINE_STYLE CRLF)
+configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/zip/LICENSE @ONLY NEWLINE_STYLE CRLF)
 
 set(GLIMMORA_PLATFORM_FOLDERS)

@@ -37,8 +37,10 @@ set_tests_properties(wine_prefix.remove PROPERTIES FIXTURES_CLEANUP wine_prefix)
 set(EXE $<TARGET_FILE:glimmora>)
 set(SCR $<TARGET_FILE:glimmora_saver>)
 set(HOST $<TARGET_FILE:glimmora_saver_host>)
-add_test(NAME windows.exe_resources COMMAND bash ${WINDOWS_TESTS}/test_exe_resources.sh ${EXE})
-add_test(NAME windows.scr_resources COMMAND bash ${WINDOWS_TESTS}/test_exe_resources.sh ${SCR})
+add_test(NAME windows.exe_resources COMMAND bash ${WINDOWS_TESTS}/test_exe_resources.sh ${EXE}
+                                             ${PROJECT_VERSION})
+add_test(NAME windows.scr_resources COMMAND bash ${WINDOWS_TESTS}/test_exe_resources.sh ${SCR}
+                                             ${PROJECT_VERSION})
 add_test(NAME windows.unit_tests_under_wine
          COMMAND bash ${WINDOWS_TESTS}/test_unit_tests_under_wine.sh $<TARGET_FILE:glimmora_tests>)
 add_test(NAME windows.exe_under_wine COMMAND bash ${WINDOWS_TESTS}/test_exe_under_wine.sh ${EXE})

@@ -6,7 +6,7 @@
 # ImageMagick and pngcheck for the README's pictures, the screen-saver daemon,
 # lintian and appstreamcli for the screen-saver and package tests, the overlay font, the
 # logo face of the art generator, and the mingw-w64 and Wine tool chain for the
-# Windows executable. Run as root.
+# Windows executable, and unzip for the release test. Run as root.
 set -euo pipefail
 
 packages=(
@@ -19,7 +19,7 @@ packages=(
     fonts-comic-neue fonts-dejavu-core fonts-liberation2
     xvfb xauth xdotool x11-utils openbox imagemagick pngcheck
     xscreensaver x11-xserver-utils lintian appstream
-    g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev
+    g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev unzip
 )
 # Without their recommendations: the tests need the compositor, its
 # screenshots and its virtual keyboard, its idle daemon, a client that prints

@@ -3,8 +3,9 @@
 # soak and end-to-end tests of the Linux build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, a minute of fuzzing the mask decoder, the
 # program under valgrind, the Windows executable and unit tests under
-# Wine, and the web page in headless Chromium (its tools installed first).
-# Stops at the first failing stage.
+# Wine, the release's files made by tools/release.sh, and the web page in
+# headless Chromium (its tools installed first). Stops at the first failing
+# stage.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -57,6 +58,14 @@ if [ -x tools/windows/build.sh ]; then
     echo "Windows: $passed passed, $((total - passed)) failed"
     ((status == 0 && total > 0 && passed == total)) || exit 1
 fi
+
+stage "Release files"
+# Built afresh from the commit in a folder of their own; the static Windows
+# libraries of the stage above are reused, since they are built the same
+# way wherever they are built.
+windowsDeps=()
+[[ -f build-windows/deps/prefix/.complete ]] && windowsDeps=(--windows-deps build-windows/deps)
+tests/release/test_release.sh "${windowsDeps[@]}"
 
 if [ -x tools/web/build.sh ]; then
     stage "Web page in headless Chromium"

@@ -2,13 +2,14 @@
 # The Windows executable (and the same program as glimmora.scr) stands alone:
 # it imports only system DLLs (advapi32 for the screen saver's registry
 # setting), and its resources (language 1033) hold the two JPEG masks byte
-# for byte, the icon group, the string, the settings dialog and the
-# application manifest.
+# for byte, the icon group, the string, the settings dialog, the version
+# resource with the project's version and the application manifest.
 #
-#   test_exe_resources.sh PATH/TO/glimmora.exe|glimmora.scr
+#   test_exe_resources.sh PATH/TO/glimmora.exe|glimmora.scr VERSION
 set -uo pipefail
 
-exe=$(realpath "${1:?usage: $0 glimmora.exe|glimmora.scr}")
+exe=$(realpath "${1:?usage: $0 glimmora.exe|glimmora.scr VERSION}")
+version=${2:?usage: $0 glimmora.exe|glimmora.scr VERSION}
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 source "$repo/tests/toolbox.sh"
 failures=0
@@ -45,7 +46,8 @@ listed_resources() {
     listing=$(wrestool -l "$exe")
     echo "$listing"
     for entry in "--type=10 --name='JPEG_DISCS_MASK'" "--type=10 --name='LOGO_MASK'" \
-        "--type=14 --name=1" "--type=6 --name=1" "--type=5 --name=104" "--type=24 --name=1"; do
+        "--type=14 --name=1" "--type=6 --name=1" "--type=5 --name=104" "--type=16 --name=1" \
+        "--type=24 --name=1"; do
         grep -q -F -- "$entry --language=1033 " <<<"$listing" || { echo "missing: $entry"; return 1; }
     done
 }
@@ -123,11 +125,55 @@ print("manifest: dpiAwareness %r, dpiAware %r, common controls %s"
 PYTHON
 }
 
+# The fixed part's file and product versions, and the strings Windows shows
+# in the file's properties, in the US English Unicode table.
+version_resource() {
+    python3 - <(resource 16 1) "$version" "$(basename "$exe")" <<'PYTHON'
+import struct, sys
+
+data, version, fileName = open(sys.argv[1], "rb").read(), sys.argv[2], sys.argv[3]
+
+def node(at):
+    """One block: its key, its value's bytes and its children."""
+    length, valueLength, kind = struct.unpack_from("<HHH", data, at)
+    end = at + 6
+    while data[end:end + 2] != b"\0\0":
+        end += 2
+    key = data[at + 6:end].decode("utf-16-le")
+    value = (end + 2 + 3) & ~3
+    size = valueLength * 2 if kind == 1 else valueLength
+    children, child = [], (value + size + 3) & ~3
+    while child < at + length:
+        children.append(node(child))
+        child = (child + children[-1][3] + 3) & ~3
+    return key, data[value:value + size], children, length
+
+key, fixed, children, _ = node(0)
+assert key == "VS_VERSION_INFO", key
+signature, _, fileMs, fileLs, productMs, productLs = struct.unpack_from("<6I", fixed)
+assert signature == 0xFEEF04BD, hex(signature)
+numbers = [int(part) for part in version.split(".")] + [0]
+asWords = lambda ms, ls: [ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF]
+assert asWords(fileMs, fileLs) == numbers, (asWords(fileMs, fileLs), numbers)
+assert asWords(productMs, productLs) == numbers, (asWords(productMs, productLs), numbers)
+tables = {name: table for name, _, table, _ in children}
+usEnglish = next(table for name, _, table, _ in tables["StringFileInfo"] if name == "040904B0")
+strings = {name: text.decode("utf-16-le").rstrip("\0") for name, text, _, _ in usEnglish}
+assert strings["FileVersion"] == version and strings["ProductVersion"] == version, strings
+assert strings["ProductName"] == "Glimmora", strings
+assert strings["OriginalFilename"] == fileName, strings
+assert strings["FileDescription"].startswith("Glimmora"), strings
+assert "2026 The Glimmora developers" in strings["LegalCopyright"], strings
+print("version %s; %s" % (".".join(map(str, numbers)), strings))
+PYTHON
+}
+
 check "imports only system DLLs" system_dlls_only
-check "lists RCDATA, icon group, string, dialog and manifest in language 1033" listed_resources
+check "lists RCDATA, icon group, string, dialog, version and manifest in language 1033" listed_resources
 check "JPEG_DISCS_MASK is resources/discs_mask.jpg" same_bytes_as JPEG_DISCS_MASK discs_mask.jpg
 check "LOGO_MASK is resources/logo_mask.jpg" same_bytes_as LOGO_MASK logo_mask.jpg
 check "icon group, string 1 and dialog 104 hold what they should" structured_resources
 check "the manifest asks for per-monitor DPI v2 and common controls 6" manifest
+check "the version resource holds version $version" version_resource
 ((failures == 0)) || fail "$failures of the checks of $(basename "$exe")"
 echo "PASS: imports and resources of $(basename "$exe")"

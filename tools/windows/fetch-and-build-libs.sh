@@ -6,8 +6,10 @@
 #   fetch-and-build-libs.sh [--fetch-only] [DEPS_DIR]
 #
 # DEPS_DIR defaults to build-windows/deps in the repository. The libraries are
-# installed into DEPS_DIR/prefix; once that holds a finished build the script
-# does nothing, so rebuilding the executable never fetches them again.
+# installed into DEPS_DIR/prefix; once that holds a finished build made with
+# this script's flags the script does nothing, so rebuilding the executable
+# never fetches them again. DEPS_DIR's path is kept out of the libraries, so
+# the same sources give the same bytes wherever they are built.
 set -euo pipefail
 
 repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
@@ -25,7 +27,11 @@ toolchain=$repo/cmake/mingw-w64-x86_64.cmake
 sysroot=/usr/x86_64-w64-mingw32
 jobs=${GLIMMORA_JOBS:-2}
 
-if [[ $fetchOnly == 0 && -f $stamp ]]; then
+# Recorded with a finished build: libraries built with other flags are built
+# again.
+cflags="-ffile-prefix-map=$deps=deps"
+flagsLine="C flags: ${cflags//$deps/DEPS_DIR}"
+if [[ $fetchOnly == 0 && -f $stamp ]] && grep -qxF "$flagsLine" "$stamp"; then
   echo "Windows libraries already built in $prefix"
   exit 0
 fi
@@ -54,7 +60,8 @@ buildStatic() {
   local name=$1 source=$2
   shift 2
   cmake -S "$source" -B "$deps/build/$name" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" "$@" >"$deps/build-$name.log"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_C_FLAGS="$cflags" "$@" \
+    >"$deps/build-$name.log"
   cmake --build "$deps/build/$name" -j "$jobs" >>"$deps/build-$name.log"
   cmake --install "$deps/build/$name" >>"$deps/build-$name.log"
 }
@@ -75,5 +82,5 @@ rm -rf "$deps/build" "$prefix"
 buildStatic jpeg "$jpegSource" -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF
 buildStatic png "$pngSource" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$sysroot/lib/libz.a" -DZLIB_INCLUDE_DIR="$sysroot/include"
-printf '%s\n%s\n' "$(basename "$jpegSource")" "$(basename "$pngSource")" >"$stamp"
+printf '%s\n%s\n%s\n' "$(basename "$jpegSource")" "$(basename "$pngSource")" "$flagsLine" >"$stamp"
 echo "Built $(basename "$jpegSource") and $(basename "$pngSource") into $prefix in $(($(date +%s) - started)) s"
