@@ -157,12 +157,15 @@ now_ms() {
 }
 
 # The bound in ms for something the program must do within MS: as given,
-# but two and a half times that for a sanitizer build of PROGRAM, whose
-# leak check alone takes most of a second when the process ends.
+# but five times that for a sanitizer build of PROGRAM, whose leak check
+# alone takes most of a second when the process ends and whose frames now
+# and then take seconds (a frame at a new size once took 3 s where the
+# Release build takes 0.1). The Release build's tests hold the real bounds;
+# the sanitizer build's catch hangs.
 time_limit_ms() {
     local ms=$1 program=$2
     if grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$program")/CMakeCache.txt"; then
-        echo $((ms * 5 / 2))
+        echo $((ms * 5))
     else
         echo "$ms"
     fi

@@ -30,11 +30,29 @@ cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DGLIMMORA_SANITIZE=ON -DG
 cmake --build build-sanitize -j "$jobs"
 # Any report ends the process with a failing status; the end-to-end tests
 # also collect the program's reports (tests/toolbox.sh). Leaks are suppressed
-# only inside the GL driver and the X, SDL and font libraries.
-ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1 \
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-LSAN_OPTIONS="suppressions=$repo/tools/sanitizers/lsan.supp:print_suppressions=0" \
-    ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+# only inside the GL driver and the X, SDL and font libraries. The leak
+# checker does not follow glibc's dynamic thread-local blocks itself
+# (intercept_tls_get_addr=0): it took a stale entry of them for a range to
+# scan and crashed as the hack ended under the screen-saver daemon; the
+# blocks are still found through glibc's own pointers to them, as heap
+# blocks.
+sanitized_ctest() {
+    ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0 \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS="suppressions=$repo/tools/sanitizers/lsan.supp:print_suppressions=0" \
+        ctest --test-dir build-sanitize --output-on-failure "$@"
+}
+# Now and then the leak checker's own thread tracer crashes as a process
+# ends ("Tracer caught signal 11", a fault of the sanitizer's runtime, not a
+# report). Only then are the failed tests run once more, and they must pass.
+sanitizerLog=build-sanitize/ctest-output.log
+status=0
+sanitized_ctest -j "$jobs" 2>&1 | tee "$sanitizerLog" || status=$?
+if ((status != 0)); then
+    grep -q 'Tracer caught signal' "$sanitizerLog" || exit "$status"
+    echo "The leak checker's tracer crashed; the failed tests once more:"
+    sanitized_ctest --rerun-failed
+fi
 
 stage "Mask decoder fuzzing (60 s)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
