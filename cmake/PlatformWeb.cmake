@@ -22,18 +22,7 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # The RCDATA resources of the resource script, embedded as byte arrays in a
 # generated source.
 include(${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
-set(GLIMMORA_RESOURCE_SCRIPT ${CMAKE_SOURCE_DIR}/resources/glimmora.rc)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GLIMMORA_RESOURCE_SCRIPT})
-glimmora_read_rcdata(${GLIMMORA_RESOURCE_SCRIPT} rcdataNames rcdataFiles)
-set(EMBEDDED_SOURCE ${CMAKE_BINARY_DIR}/generated/embedded_resources.cpp)
-add_custom_command(
-  OUTPUT ${EMBEDDED_SOURCE}
-  COMMAND ${CMAKE_COMMAND} -DSCRIPT=${GLIMMORA_RESOURCE_SCRIPT} -DOUTPUT=${EMBEDDED_SOURCE}
-          -P ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake
-  DEPENDS ${GLIMMORA_RESOURCE_SCRIPT} ${rcdataFiles} ${CMAKE_CURRENT_LIST_DIR}/EmbedResources.cmake
-          ${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake
-  COMMENT "Embedding RCDATA resources"
-  VERBATIM)
+glimmora_embed_rcdata(EMBEDDED_SOURCE)
 
 add_library(glimmora_platform STATIC
   platform/kernel.cpp

@@ -20,3 +20,22 @@ function(glimmora_read_rcdata script namesVar filesVar)
   set(${namesVar} ${names} PARENT_SCOPE)
   set(${filesVar} ${files} PARENT_SCOPE)
 endfunction()
+
+# Embeds the RCDATA resources of resources/glimmora.rc as byte arrays in a
+# generated source, for the platforms whose executables carry no resource
+# section; sets OUTPUT_VAR to that source.
+function(glimmora_embed_rcdata outputVar)
+  set(script ${CMAKE_SOURCE_DIR}/resources/glimmora.rc)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script})
+  glimmora_read_rcdata(${script} rcdataNames rcdataFiles)
+  set(output ${CMAKE_BINARY_DIR}/generated/embedded_resources.cpp)
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DSCRIPT=${script} -DOUTPUT=${output}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedResources.cmake
+    DEPENDS ${script} ${rcdataFiles} ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/EmbedResources.cmake
+            ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/ResourceTable.cmake
+    COMMENT "Embedding RCDATA resources"
+    VERBATIM)
+  set(${outputVar} ${output} PARENT_SCOPE)
+endfunction()

@@ -103,6 +103,16 @@ as_saver_user() {
     runuser -u "$SAVER_USER" -- env HOME="$SAVER_HOME" DISPLAY="$DISPLAY" "$@"
 }
 
+# Installs the build of PROGRAM into WORK_DIR/prefix, readable by the saver's
+# user, and sets HACK to the hack there.
+install_build_hack() {
+    local prefix="$WORK_DIR/prefix"
+    cmake --install "$(dirname "$PROGRAM")" --prefix "$prefix" >"$WORK_DIR/install.log" ||
+        fail "cmake --install failed: $(cat "$WORK_DIR/install.log")"
+    chmod -R a+rX "$prefix"
+    HACK="$prefix/libexec/xscreensaver/glimmora"
+}
+
 # Starts the daemon on the current display with a settings file that runs
 # only the given hack command, with no lock, splash or fades; waits until it
 # answers.

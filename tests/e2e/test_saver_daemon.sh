@@ -15,11 +15,8 @@ saver_begin
 start_xvfb
 
 if [[ -z $hack ]]; then
-    prefix="$WORK_DIR/prefix"
-    cmake --install "$(dirname "$PROGRAM")" --prefix "$prefix" >"$WORK_DIR/install.log" ||
-        fail "cmake --install failed: $(cat "$WORK_DIR/install.log")"
-    chmod -R a+rX "$prefix"
-    hack="$prefix/libexec/xscreensaver/glimmora"
+    install_build_hack
+    hack=$HACK
 fi
 [[ -x $hack ]] || fail "no hack at $hack"
 start_daemon "$hack --root"

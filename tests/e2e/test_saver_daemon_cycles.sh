@@ -10,11 +10,8 @@ e2e_setup "$@"
 saver_begin
 start_xvfb
 
-prefix="$WORK_DIR/prefix"
-cmake --install "$(dirname "$PROGRAM")" --prefix "$prefix" >"$WORK_DIR/install.log" ||
-    fail "cmake --install failed: $(cat "$WORK_DIR/install.log")"
-chmod -R a+rX "$prefix"
-hack="$prefix/libexec/xscreensaver/glimmora"
+install_build_hack
+hack=$HACK
 start_daemon "$hack --root"
 
 cycles=50

@@ -90,11 +90,8 @@ done
 # --- Under the screen-saver daemon ----------------------------------------------
 use_layout A
 saver_begin
-prefix="$WORK_DIR/prefix"
-cmake --install "$(dirname "$PROGRAM")" --prefix "$prefix" >"$WORK_DIR/install.log" ||
-    fail "cmake --install failed: $(cat "$WORK_DIR/install.log")"
-chmod -R a+rX "$prefix"
-hack="$prefix/libexec/xscreensaver/glimmora"
+install_build_hack
+hack=$HACK
 start_daemon "$hack --root"
 as_saver_user xscreensaver-command -activate >/dev/null 2>&1 || fail "the daemon refused to activate"
 hacks_running() {
