@@ -13,6 +13,10 @@ list(PREPEND CMAKE_FIND_ROOT_PATH ${GLIMMORA_WEB_DEPS})
 find_library(ZLIB_LIBRARY NAMES libz.a REQUIRED)
 set(ZLIB_INCLUDE_DIR ${GLIMMORA_WEB_DEPS}/include)
 
+# WebAssembly's 128-bit vectors, which every current browser runs: the
+# program's loops over pixels are written for vectors.
+add_compile_options(-msimd128)
+
 # OpenGL and GLU are the platform layer's own here, and nothing runs on a
 # second thread.
 add_library(OpenGL::GL INTERFACE IMPORTED)

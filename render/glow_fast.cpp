@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <system_error>
 
 #include "render/glow.h"
@@ -93,6 +94,25 @@ void beginWindowPixels(int width, int height) {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
+}
+
+// The pixels of a sum that are not 0 lie within this rectangle (inclusive);
+// left > right where there are none.
+struct LitRectangle {
+    int left, right, bottom, top;
+};
+
+LitRectangle litRectangleOf(const GlowSum& sum, int height) {
+    LitRectangle lit{std::numeric_limits<int>::max(), -1, 0, -1};
+    for (int y = 0; y < height; ++y) {
+        const GlowSum::Span span = sum.litSpan(y);
+        if (span.first > span.last) continue;
+        if (lit.left > lit.right) lit.bottom = y;
+        lit.left = std::min(lit.left, span.first);
+        lit.right = std::max(lit.right, span.last);
+        lit.top = y;
+    }
+    return lit;
 }
 
 void endWindowPixels() {
@@ -217,16 +237,25 @@ void FastGlowLayers::drawSummed(const std::vector<unsigned char>& image, int lay
         FrameWorkSpan span(work);
         glowSum.compute(image.data(), width, height, layerCount, insetStep);
     }
-    GLint unpackAlignment = 4;
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &unpackAlignment);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glDisable(GL_TEXTURE_2D);
     glBlendFunc(GL_ONE, GL_ONE);
-    beginWindowPixels(width, height);
-    glRasterPos2i(0, 0);
-    glDrawPixels(width, height, GL_LUMINANCE, GL_UNSIGNED_BYTE, glowSum.image());
-    endWindowPixels();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, unpackAlignment);
+    // Only the rectangle where the sum is not 0: adding 0 changes no pixel,
+    // and the figure seldom reaches the window's sides.
+    const LitRectangle lit = litRectangleOf(glowSum, height);
+    if (lit.left <= lit.right) {
+        const GLenum names[] = {GL_UNPACK_ALIGNMENT, GL_UNPACK_ROW_LENGTH, GL_UNPACK_SKIP_PIXELS,
+                                GL_UNPACK_SKIP_ROWS};
+        GLint saved[4] = {4, 0, 0, 0};
+        for (int i = 0; i < 4; ++i) glGetIntegerv(names[i], &saved[i]);
+        const GLint wanted[4] = {1, width, lit.left, lit.bottom};
+        for (int i = 0; i < 4; ++i) glPixelStorei(names[i], wanted[i]);
+        beginWindowPixels(width, height);
+        glRasterPos2i(lit.left, lit.bottom);
+        glDrawPixels(lit.right - lit.left + 1, lit.top - lit.bottom + 1, GL_LUMINANCE,
+                     GL_UNSIGNED_BYTE, glowSum.image());
+        endWindowPixels();
+        for (int i = 0; i < 4; ++i) glPixelStorei(names[i], saved[i]);
+    }
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     // The colour the last layer quad leaves current.
     forEachGlowLayer(layerCount, insetStep, [](float, float alpha) { glColor4f(1, 1, 1, alpha); });

@@ -35,6 +35,7 @@ void emscripten_glActiveTexture(GLenum texture);
 void emscripten_glAttachShader(GLuint program, GLuint shader);
 void emscripten_glBindAttribLocation(GLuint program, GLuint index, const char* name);
 void emscripten_glBindBuffer(GLenum target, GLuint buffer);
+void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
 void emscripten_glBindTexture(GLenum target, GLuint texture);
 void emscripten_glBindVertexArray(GLuint array);
 void emscripten_glBlendFunc(GLenum source, GLenum destination);
@@ -57,8 +58,11 @@ void emscripten_glDisable(GLenum capability);
 void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void emscripten_glEnable(GLenum capability);
 void emscripten_glEnableVertexAttribArray(GLuint index);
+void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget,
+                                       GLuint texture, GLint level);
 void emscripten_glFrontFace(GLenum mode);
 void emscripten_glGenBuffers(GLsizei count, GLuint* buffers);
+void emscripten_glGenFramebuffers(GLsizei count, GLuint* framebuffers);
 void emscripten_glGenTextures(GLsizei count, GLuint* textures);
 void emscripten_glGenVertexArrays(GLsizei count, GLuint* arrays);
 void emscripten_glGenerateMipmap(GLenum target);
@@ -76,6 +80,9 @@ void emscripten_glTexImage2D(GLenum target, GLint level, GLint internalFormat, G
                              GLsizei height, GLint border, GLenum format, GLenum type,
                              const void* pixels);
 void emscripten_glTexParameteri(GLenum target, GLenum name, GLint value);
+void emscripten_glTexSubImage2D(GLenum target, GLint level, GLint xOffset, GLint yOffset,
+                                GLsizei width, GLsizei height, GLenum format, GLenum type,
+                                const void* pixels);
 void emscripten_glUniform1i(GLint location, GLint value);
 void emscripten_glUseProgram(GLuint program);
 void emscripten_glVertexAttribPointer(GLuint index, GLint size, GLenum type, GLboolean normalized,
@@ -91,6 +98,8 @@ const GLenum streamDraw = 0x88E0;
 const GLenum vertexShader = 0x8B31;
 const GLenum fragmentShader = 0x8B30;
 const GLenum texture0 = 0x84C0;
+const GLenum framebufferTarget = 0x8D40;
+const GLenum colourAttachment0 = 0x8CE0;
 
 struct Matrix {
     float m[16];  // column by column, as GL keeps them
@@ -168,6 +177,7 @@ enum TextureMode {
     replacePixels = 3,  // glDrawPixels: the texel itself
     bitmapMask = 4,     // glBitmap: the raster colour where a bit is set
 };
+const int textureModes = 5;
 
 struct Vertex {
     float clip[4];
@@ -184,8 +194,13 @@ struct TextureInfo {
     GLint magFilter = GL_LINEAR;
     GLint wrapS = GL_REPEAT;
     GLint wrapT = GL_REPEAT;
-    // A LUMINANCE texture's level 0, for glGetTexImage.
+    // A LUMINANCE texture's level 0, for glGetTexImage, which WebGL does not
+    // have: kept here, or, after copies from the framebuffer, in an RGB twin
+    // that WebGL can read (its red channel), read only when asked for. (RGB:
+    // the page's drawing buffer has no alpha to copy.)
     std::vector<unsigned char> luminance;
+    GLuint twin = 0;
+    bool twinCurrent = false;
 };
 
 // What glPushAttrib saves: every switch and setting of the fragments, the
@@ -234,6 +249,13 @@ struct BitmapCall {
     GLuint texture;
 };
 
+// What the scratch texture of glDrawPixels holds.
+struct ScratchSize {
+    int width = 0;
+    int height = 0;
+    GLenum format = 0;
+};
+
 struct VertexArray {
     bool enabled = false;
     GLint size = 4;
@@ -246,9 +268,12 @@ struct VertexArray {
 // The whole of a context's OpenGL state.
 struct platform::FixedFunction {
     bool ready = false;
+    // A program for each way of texturing, and the one in use.
+    GLuint programs[textureModes] = {};
     GLuint program = 0;
     GLuint buffer = 0;
-    GLint modeUniform = -1;
+    // Reads textures' twins.
+    GLuint readFramebuffer = 0;
     ServerState state;
     std::vector<ServerState> attribStack;
     PixelStore pixels;
@@ -271,6 +296,7 @@ struct platform::FixedFunction {
     GLuint compilingList = 0;
     std::vector<BitmapCall> compiled;
     GLuint scratchTexture = 0;
+    ScratchSize scratchSize;
     // What the browser says draws for it, as GL_RENDERER.
     std::string renderer;
     int drawCalls = 0;
@@ -301,10 +327,11 @@ void main() {
 }
 )";
 
-const char* const fragmentSource = R"(#version 300 es
+// The fragments of one TextureMode, `mode` defined before this text: a
+// program of its own for each, with no branch left to take per fragment.
+const char* const fragmentSource = R"(
 precision highp float;
 uniform sampler2D image;
-uniform int mode;
 in vec2 fragmentTexCoord;
 in vec4 fragmentColour;
 out vec4 result;
@@ -351,15 +378,22 @@ GLuint compileShader(GLenum type, const char* source) {
 void prepare() {
     if (active->ready) return;
     active->ready = true;
-    active->program = emscripten_glCreateProgram();
-    emscripten_glAttachShader(active->program, compileShader(vertexShader, vertexSource));
-    emscripten_glAttachShader(active->program, compileShader(fragmentShader, fragmentSource));
-    const char* names[] = {"clipPosition", "texCoord", "colour"};
-    for (GLuint i = 0; i < 3; ++i) emscripten_glBindAttribLocation(active->program, i, names[i]);
-    emscripten_glLinkProgram(active->program);
+    const GLuint vertex = compileShader(vertexShader, vertexSource);
+    for (int mode = 0; mode < textureModes; ++mode) {
+        const std::string source =
+            "#version 300 es\nconst int mode = " + std::to_string(mode) + ";" + fragmentSource;
+        const GLuint program = emscripten_glCreateProgram();
+        emscripten_glAttachShader(program, vertex);
+        emscripten_glAttachShader(program, compileShader(fragmentShader, source.c_str()));
+        const char* names[] = {"clipPosition", "texCoord", "colour"};
+        for (GLuint i = 0; i < 3; ++i) emscripten_glBindAttribLocation(program, i, names[i]);
+        emscripten_glLinkProgram(program);
+        emscripten_glUseProgram(program);
+        emscripten_glUniform1i(emscripten_glGetUniformLocation(program, "image"), 0);
+        active->programs[mode] = program;
+    }
+    active->program = active->programs[untextured];
     emscripten_glUseProgram(active->program);
-    emscripten_glUniform1i(emscripten_glGetUniformLocation(active->program, "image"), 0);
-    active->modeUniform = emscripten_glGetUniformLocation(active->program, "mode");
     GLuint vertexArrayObject = 0;
     emscripten_glGenVertexArrays(1, &vertexArrayObject);
     emscripten_glBindVertexArray(vertexArrayObject);
@@ -391,7 +425,10 @@ TextureMode modeForBoundTexture() {
 void drawBatch(TextureMode mode) {
     if (active->batch.empty()) return;
     prepare();
-    emscripten_glUniform1i(active->modeUniform, mode);
+    if (active->program != active->programs[mode]) {
+        active->program = active->programs[mode];
+        emscripten_glUseProgram(active->program);
+    }
     emscripten_glBufferData(arrayBuffer, static_cast<long>(active->batch.size() * sizeof(Vertex)),
                             active->batch.data(), streamDraw);
     emscripten_glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(active->batch.size()));
@@ -688,6 +725,74 @@ std::vector<unsigned char> readRgba(GLint x, GLint y, GLsizei width, GLsizei hei
     std::vector<unsigned char> rgba(static_cast<size_t>(width) * height * 4);
     emscripten_glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     return rgba;
+}
+
+// Runs a copy with the texture's twin bound in place of the bound texture;
+// the twin is made the first time. The twin is then what the texture's
+// level 0 holds.
+template <typename Copy>
+void copyIntoTwin(TextureInfo& info, Copy copy) {
+    if (!info.twin) {
+        emscripten_glGenTextures(1, &info.twin);
+        emscripten_glBindTexture(GL_TEXTURE_2D, info.twin);
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    } else {
+        emscripten_glBindTexture(GL_TEXTURE_2D, info.twin);
+    }
+    copy();
+    emscripten_glBindTexture(GL_TEXTURE_2D, active->boundTexture);
+    info.twinCurrent = true;
+}
+
+std::vector<unsigned char> luminanceAsRgb(const std::vector<unsigned char>& luminance, int width,
+                                          int height) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3, 0);
+    for (size_t i = 0; i < luminance.size() && i * 3 < rgb.size(); ++i)
+        rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = luminance[i];
+    return rgb;
+}
+
+// The twin's red channel becomes the level kept here.
+void readTwin(TextureInfo& info) {
+    if (!active->readFramebuffer) emscripten_glGenFramebuffers(1, &active->readFramebuffer);
+    std::vector<unsigned char> rgba(static_cast<size_t>(info.width) * info.height * 4);
+    emscripten_glBindFramebuffer(framebufferTarget, active->readFramebuffer);
+    emscripten_glFramebufferTexture2D(framebufferTarget, colourAttachment0, GL_TEXTURE_2D,
+                                      info.twin, 0);
+    emscripten_glReadPixels(0, 0, info.width, info.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    emscripten_glBindFramebuffer(framebufferTarget, 0);
+    info.luminance.resize(static_cast<size_t>(info.width) * info.height);
+    for (size_t i = 0; i < info.luminance.size(); ++i) info.luminance[i] = rgba[i * 4];
+    info.twinCurrent = false;
+}
+
+// An image into the bound scratch texture as its level 0 in the format
+// base: taken as it lies, rows and skips as the pixel store says, where it
+// has that format already, else converted first; into the storage the
+// texture has where its size and format are the same.
+void uploadScratch(const unsigned char* pixels, int width, int height, GLenum format, GLenum base,
+                   GLenum type) {
+    std::vector<unsigned char> converted;
+    const PixelStore& store = active->pixels;
+    const bool asItLies = format == base;
+    if (!asItLies) converted = convertPixels(pixels, width, height, format, base);
+    const GLint settings[4][2] = {{GL_UNPACK_ALIGNMENT, asItLies ? store.unpackAlignment : 1},
+                                  {GL_UNPACK_ROW_LENGTH, asItLies ? store.unpackRowLength : 0},
+                                  {GL_UNPACK_SKIP_PIXELS, asItLies ? store.unpackSkipPixels : 0},
+                                  {GL_UNPACK_SKIP_ROWS, asItLies ? store.unpackSkipRows : 0}};
+    for (const auto& setting : settings) emscripten_glPixelStorei(setting[0], setting[1]);
+    const void* data = asItLies ? static_cast<const void*>(pixels) : converted.data();
+    ScratchSize& size = active->scratchSize;
+    if (size.width == width && size.height == height && size.format == base) {
+        emscripten_glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, base, type, data);
+    } else {
+        emscripten_glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(base), width, height, 0, base,
+                                type, data);
+        size = ScratchSize{width, height, base};
+    }
+    for (int i = 1; i < 4; ++i) emscripten_glPixelStorei(settings[i][0], 0);
+    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, store.unpackAlignment);
 }
 
 void applyWholeState() {
@@ -1020,6 +1125,15 @@ void glGetIntegerv(GLenum name, GLint* values) {
     case GL_UNPACK_ALIGNMENT:
         values[0] = active->pixels.unpackAlignment;
         break;
+    case GL_UNPACK_ROW_LENGTH:
+        values[0] = active->pixels.unpackRowLength;
+        break;
+    case GL_UNPACK_SKIP_ROWS:
+        values[0] = active->pixels.unpackSkipRows;
+        break;
+    case GL_UNPACK_SKIP_PIXELS:
+        values[0] = active->pixels.unpackSkipPixels;
+        break;
     case GL_VIEWPORT:
         std::memcpy(values, active->state.viewport, sizeof active->state.viewport);
         break;
@@ -1259,6 +1373,9 @@ void glGenTextures(GLsizei count, GLuint* names) {
 void glDeleteTextures(GLsizei count, const GLuint* names) {
     flush();
     for (GLsizei i = 0; i < count; ++i) {
+        auto found = active->textures.find(names[i]);
+        if (found != active->textures.end() && found->second.twin)
+            emscripten_glDeleteTextures(1, &found->second.twin);
         active->textures.erase(names[i]);
         if (names[i] == active->boundTexture) active->boundTexture = 0;
     }
@@ -1342,16 +1459,21 @@ void glTexImage2D(GLenum, GLint level, GLint internalFormat, GLsizei width, GLsi
         info.luminance = converted;
     else if (level == 0)
         info.luminance.clear();
+    if (level == 0) info.twinCurrent = false;
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     emscripten_glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(base), width, height, border,
                             base, type, converted.data());
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, active->pixels.unpackAlignment);
 }
 
-// The framebuffer's red channel is a LUMINANCE copy's level, as in GL; it is
-// kept for glGetTexImage, which WebGL does not have.
+// The framebuffer's red channel is a LUMINANCE copy's level, as in GL. The
+// level is copied into the texture's twin as well, on the GPU, for
+// glGetTexImage: reading it back here would stall every copy until the
+// browser had drawn everything before it.
 void glCopyTexImage2D(GLenum, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
                       GLsizei height, GLint border) {
+    flush();
+    prepare();
     const GLenum base = baseFormatOf(static_cast<GLint>(internalFormat), GL_RGBA);
     TextureInfo& info = active->textures[active->boundTexture];
     if (level == 0) {
@@ -1359,33 +1481,46 @@ void glCopyTexImage2D(GLenum, GLint level, GLenum internalFormat, GLint x, GLint
         info.width = width;
         info.height = height;
         info.luminance.clear();
+        info.twinCurrent = false;
         if (base == GL_LUMINANCE) {
-            const std::vector<unsigned char> rgba = readRgba(x, y, width, height);
-            info.luminance.resize(static_cast<size_t>(width) * height);
-            for (size_t i = 0; i < info.luminance.size(); ++i) info.luminance[i] = rgba[i * 4];
+            copyIntoTwin(info, [&] {
+                emscripten_glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, x, y, width, height, 0);
+            });
         }
     }
-    flush();
     emscripten_glCopyTexImage2D(GL_TEXTURE_2D, level, base, x, y, width, height, border);
 }
 
 void glCopyTexSubImage2D(GLenum, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
                          GLsizei width, GLsizei height) {
-    TextureInfo& info = active->textures[active->boundTexture];
-    if (level == 0 && info.format == GL_LUMINANCE && !info.luminance.empty()) {
-        const std::vector<unsigned char> rgba = readRgba(x, y, width, height);
-        for (int row = 0; row < height && row + yOffset < info.height; ++row)
-            for (int column = 0; column < width && column + xOffset < info.width; ++column)
-                info.luminance[static_cast<size_t>(row + yOffset) * info.width + column + xOffset] =
-                    rgba[(static_cast<size_t>(row) * width + column) * 4];
-    }
     flush();
+    prepare();
+    TextureInfo& info = active->textures[active->boundTexture];
+    if (level == 0 && info.format == GL_LUMINANCE &&
+        (info.twinCurrent || !info.luminance.empty())) {
+        if (!info.twinCurrent) {
+            // The level as it is kept here goes to the twin first.
+            const std::vector<unsigned char> rgb =
+                luminanceAsRgb(info.luminance, info.width, info.height);
+            copyIntoTwin(info, [&] {
+                emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+                emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, info.width, info.height, 0,
+                                        GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+                emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, active->pixels.unpackAlignment);
+            });
+        }
+        copyIntoTwin(info, [&] {
+            emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, xOffset, yOffset, x, y, width, height);
+        });
+    }
     emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, level, xOffset, yOffset, x, y, width, height);
 }
 
 void glGetTexImage(GLenum, GLint level, GLenum format, GLenum, GLvoid* pixels) {
-    const TextureInfo& info = active->textures[active->boundTexture];
-    if (level != 0 || format != GL_LUMINANCE || info.luminance.empty()) return;
+    TextureInfo& info = active->textures[active->boundTexture];
+    if (level != 0 || format != GL_LUMINANCE) return;
+    if (info.twinCurrent) readTwin(info);
+    if (info.luminance.empty()) return;
     const size_t stride = rowStride(info.width, 1, active->pixels.packAlignment);
     for (int row = 0; row < info.height; ++row)
         std::memcpy(static_cast<unsigned char*>(pixels) + row * stride,
@@ -1472,13 +1607,8 @@ void glDrawPixels(GLsizei width, GLsizei height, GLenum format, GLenum type, con
     if (width <= 0 || height <= 0 || !pixels) return;
     flush();
     const GLenum base = format == GL_RGB || format == GL_RGBA ? format : GL_LUMINANCE;
-    const std::vector<unsigned char> converted =
-        convertPixels(static_cast<const unsigned char*>(pixels), width, height, format, base);
     emscripten_glBindTexture(GL_TEXTURE_2D, active->scratchTexture);
-    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    emscripten_glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(base), width, height, 0, base,
-                            type, converted.data());
-    emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, active->pixels.unpackAlignment);
+    uploadScratch(static_cast<const unsigned char*>(pixels), width, height, format, base, type);
     emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
