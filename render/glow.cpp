@@ -63,8 +63,15 @@ GlowCapture Kaleidoscope::captureGlow(MirrorState* state) {
     capture.filledS = static_cast<float>(captureWidth) / glowCaptureSize;
     capture.filledT = static_cast<float>(captureHeight) / glowCaptureSize;
     // Only a full capture stretches over the window as the fast layers assume.
+    // A read-back waits until the driver has drawn the capture. With a
+    // thread to sum the layers on, the image is wanted now; without one, it
+    // is read as the layers are drawn, so that the driver draws the wedges
+    // meanwhile (nothing draws into the texture before then).
     if (options.path == FramePath::fast && fastGlow && captureFillsGlowTexture(width, height)) {
-        capture.image = readGlowImage(glowTexture);
+        if (options.sumGlowOnThread)
+            capture.image = readGlowImage(glowTexture);
+        else
+            capture.imageLater = true;
     }
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, width, height);
@@ -72,7 +79,10 @@ GlowCapture Kaleidoscope::captureGlow(MirrorState* state) {
 }
 
 void Kaleidoscope::drawGlowLayers(const GlowCapture& capture, int layerCount, float insetStep) {
-    const bool fromImage = fastGlow && !capture.image.empty();
+    std::vector<unsigned char> readNow;
+    if (capture.imageLater) readNow = readGlowImage(glowTexture);
+    const std::vector<unsigned char>& image = capture.imageLater ? readNow : capture.image;
+    const bool fromImage = fastGlow && !image.empty();
 
     glEnable(GL_TEXTURE_2D);
     glDisable(GL_DEPTH_TEST);
@@ -80,9 +90,9 @@ void Kaleidoscope::drawGlowLayers(const GlowCapture& capture, int layerCount, fl
     glEnable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, glowTexture);
     if (fromImage && glowMethod == FastGlowMethod::summedImage) {
-        fastGlow->drawSummed(capture.image, layerCount, insetStep, width, height);
+        fastGlow->drawSummed(image, layerCount, insetStep, width, height);
     } else if (fromImage) {
-        fastGlow->drawLitRuns(capture.image, layerCount, insetStep, width, height);
+        fastGlow->drawLitRuns(image, layerCount, insetStep, width, height);
     } else {
         beginOverlay2D();
         drawGlowLayerQuads(capture, layerCount, insetStep);

@@ -33,8 +33,10 @@ struct GlowCapture {
     float filledT = 1;
     // The texture's image read back (glowCaptureSize squared luminance
     // bytes, bottom row first) when the fast path adds the layers from it;
-    // empty when the layers are drawn whole.
+    // empty when the layers are drawn whole, or when it is read back only as
+    // the layers are drawn (imageLater).
     std::vector<unsigned char> image;
+    bool imageLater = false;
 };
 
 // Calls visit(inset, alpha) for each layer in drawing order: the first

@@ -1,6 +1,7 @@
 #include "render/kaleidoscope.h"
 
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "pattern/random.h"
@@ -58,8 +59,12 @@ Kaleidoscope::Kaleidoscope(int width_, int height_, const SceneOptions& options_
     if (tileField) tileField->setup();
     // Without these the wedges are drawn tile by tile and the glow layers
     // whole.
-    tileBatch = new (std::nothrow) TileBatch(
-        &work, magnificationMarginFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER))));
+    // Where tiles keep one filter, none counts as magnified.
+    const double margin =
+        options.magnifiedTilesOwnFilter
+            ? magnificationMarginFor(reinterpret_cast<const char*>(glGetString(GL_RENDERER)))
+            : std::numeric_limits<double>::infinity();
+    tileBatch = new (std::nothrow) TileBatch(&work, margin);
     fastGlow = new (std::nothrow) FastGlowLayers(&work);
 
     glClearDepth(1.0);

@@ -27,8 +27,14 @@ struct SceneOptions {
     std::optional<FastGlowMethod> glowMethod;
     // Whether the program's sum of the glow layers is made on a second
     // thread while the wedges go to the driver; without one (a page has no
-    // threads) it is made when the layers are drawn.
+    // threads) the capture is read back and summed when the layers are
+    // drawn, while the driver draws the wedges.
     bool sumGlowOnThread = true;
+    // Whether the fast path draws the tiles magnified throughout with the
+    // mask's magnification filter for minification too: cheaper fragments
+    // where the driver fills pixels in software and a filter change costs
+    // nothing, but a page's OpenGL ends a draw call at every change.
+    bool magnifiedTilesOwnFilter = true;
     // Whether the scene adds up the time of its own work in its `work`.
     bool countWork = false;
     TimeSource time = systemTimeSource();

@@ -170,6 +170,7 @@ bool openWindow(WebHost& host) {
     SceneOptions options;
     options.glowMethod = FastGlowMethod::summedImage;
     options.sumGlowOnThread = false;
+    options.magnifiedTilesOwnFilter = false;
     if (host.still.wanted) {
         resetFrameClock();
         host.stillFrames = 0;

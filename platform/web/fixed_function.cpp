@@ -35,7 +35,6 @@ void emscripten_glActiveTexture(GLenum texture);
 void emscripten_glAttachShader(GLuint program, GLuint shader);
 void emscripten_glBindAttribLocation(GLuint program, GLuint index, const char* name);
 void emscripten_glBindBuffer(GLenum target, GLuint buffer);
-void emscripten_glBindFramebuffer(GLenum target, GLuint framebuffer);
 void emscripten_glBindTexture(GLenum target, GLuint texture);
 void emscripten_glBindVertexArray(GLuint array);
 void emscripten_glBlendFunc(GLenum source, GLenum destination);
@@ -52,20 +51,20 @@ void emscripten_glCopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, G
 GLuint emscripten_glCreateProgram(void);
 GLuint emscripten_glCreateShader(GLenum type);
 void emscripten_glCullFace(GLenum mode);
+void emscripten_glDeleteBuffers(GLsizei count, const GLuint* buffers);
 void emscripten_glDeleteTextures(GLsizei count, const GLuint* textures);
 void emscripten_glDepthFunc(GLenum function);
 void emscripten_glDisable(GLenum capability);
 void emscripten_glDrawArrays(GLenum mode, GLint first, GLsizei count);
 void emscripten_glEnable(GLenum capability);
 void emscripten_glEnableVertexAttribArray(GLuint index);
-void emscripten_glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget,
-                                       GLuint texture, GLint level);
+void emscripten_glFlush(void);
 void emscripten_glFrontFace(GLenum mode);
 void emscripten_glGenBuffers(GLsizei count, GLuint* buffers);
-void emscripten_glGenFramebuffers(GLsizei count, GLuint* framebuffers);
 void emscripten_glGenTextures(GLsizei count, GLuint* textures);
 void emscripten_glGenVertexArrays(GLsizei count, GLuint* arrays);
 void emscripten_glGenerateMipmap(GLenum target);
+void emscripten_glGetBufferSubData(GLenum target, long offset, long size, void* data);
 GLenum emscripten_glGetError(void);
 void emscripten_glGetIntegerv(GLenum name, GLint* values);
 GLint emscripten_glGetUniformLocation(GLuint program, const char* name);
@@ -98,8 +97,8 @@ const GLenum streamDraw = 0x88E0;
 const GLenum vertexShader = 0x8B31;
 const GLenum fragmentShader = 0x8B30;
 const GLenum texture0 = 0x84C0;
-const GLenum framebufferTarget = 0x8D40;
-const GLenum colourAttachment0 = 0x8CE0;
+const GLenum pixelPackBuffer = 0x88EB;
+const GLenum streamRead = 0x88E1;
 
 struct Matrix {
     float m[16];  // column by column, as GL keeps them
@@ -186,6 +185,15 @@ struct Vertex {
     float planeDistance[2];
 };
 
+// A copy of framebuffer pixels into part of a texture's level 0, read by the
+// browser's GPU into a buffer of its own, in the order the commands come:
+// taking it waits only for the drawing before it.
+struct PendingRead {
+    GLuint buffer;
+    int xOffset, yOffset;  // where in the level
+    int width, height;
+};
+
 struct TextureInfo {
     GLenum format = GL_RGBA;
     int width = 0;
@@ -195,12 +203,10 @@ struct TextureInfo {
     GLint wrapS = GL_REPEAT;
     GLint wrapT = GL_REPEAT;
     // A LUMINANCE texture's level 0, for glGetTexImage, which WebGL does not
-    // have: kept here, or, after copies from the framebuffer, in an RGB twin
-    // that WebGL can read (its red channel), read only when asked for. (RGB:
-    // the page's drawing buffer has no alpha to copy.)
+    // have: kept here, but for the copies from the framebuffer still on
+    // their way, which are taken only when glGetTexImage asks.
     std::vector<unsigned char> luminance;
-    GLuint twin = 0;
-    bool twinCurrent = false;
+    std::vector<PendingRead> pendingReads;
 };
 
 // What glPushAttrib saves: every switch and setting of the fragments, the
@@ -272,8 +278,6 @@ struct platform::FixedFunction {
     GLuint programs[textureModes] = {};
     GLuint program = 0;
     GLuint buffer = 0;
-    // Reads textures' twins.
-    GLuint readFramebuffer = 0;
     ServerState state;
     std::vector<ServerState> attribStack;
     PixelStore pixels;
@@ -727,44 +731,44 @@ std::vector<unsigned char> readRgba(GLint x, GLint y, GLsizei width, GLsizei hei
     return rgba;
 }
 
-// Runs a copy with the texture's twin bound in place of the bound texture;
-// the twin is made the first time. The twin is then what the texture's
-// level 0 holds.
-template <typename Copy>
-void copyIntoTwin(TextureInfo& info, Copy copy) {
-    if (!info.twin) {
-        emscripten_glGenTextures(1, &info.twin);
-        emscripten_glBindTexture(GL_TEXTURE_2D, info.twin);
-        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        emscripten_glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    } else {
-        emscripten_glBindTexture(GL_TEXTURE_2D, info.twin);
+// Starts reading framebuffer pixels for part of a texture's level 0; sent to
+// the browser's GPU at once, so that taking them later waits for the drawing
+// before the read alone, not for what is drawn after it.
+void startRead(TextureInfo& info, int xOffset, int yOffset, GLint x, GLint y, int width,
+               int height) {
+    PendingRead read{0, xOffset, yOffset, width, height};
+    emscripten_glGenBuffers(1, &read.buffer);
+    emscripten_glBindBuffer(pixelPackBuffer, read.buffer);
+    emscripten_glBufferData(pixelPackBuffer, static_cast<long>(width) * height * 4, nullptr,
+                            streamRead);
+    emscripten_glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    emscripten_glBindBuffer(pixelPackBuffer, 0);
+    emscripten_glFlush();
+    info.pendingReads.push_back(read);
+}
+
+// The red channel of the reads still on their way, into the level kept here,
+// oldest first; or, with keep false, the reads dropped.
+void finishReads(TextureInfo& info, bool keep) {
+    for (const PendingRead& read : info.pendingReads) {
+        if (keep) {
+            std::vector<unsigned char> rgba(static_cast<size_t>(read.width) * read.height * 4);
+            emscripten_glBindBuffer(pixelPackBuffer, read.buffer);
+            emscripten_glGetBufferSubData(pixelPackBuffer, 0, static_cast<long>(rgba.size()),
+                                          rgba.data());
+            emscripten_glBindBuffer(pixelPackBuffer, 0);
+            for (int row = 0; row < read.height && row + read.yOffset < info.height; ++row) {
+                for (int column = 0; column < read.width && column + read.xOffset < info.width;
+                     ++column) {
+                    info.luminance[static_cast<size_t>(row + read.yOffset) * info.width + column +
+                                   read.xOffset] =
+                        rgba[(static_cast<size_t>(row) * read.width + column) * 4];
+                }
+            }
+        }
+        emscripten_glDeleteBuffers(1, &read.buffer);
     }
-    copy();
-    emscripten_glBindTexture(GL_TEXTURE_2D, active->boundTexture);
-    info.twinCurrent = true;
-}
-
-std::vector<unsigned char> luminanceAsRgb(const std::vector<unsigned char>& luminance, int width,
-                                          int height) {
-    std::vector<unsigned char> rgb(static_cast<size_t>(width) * height * 3, 0);
-    for (size_t i = 0; i < luminance.size() && i * 3 < rgb.size(); ++i)
-        rgb[i * 3] = rgb[i * 3 + 1] = rgb[i * 3 + 2] = luminance[i];
-    return rgb;
-}
-
-// The twin's red channel becomes the level kept here.
-void readTwin(TextureInfo& info) {
-    if (!active->readFramebuffer) emscripten_glGenFramebuffers(1, &active->readFramebuffer);
-    std::vector<unsigned char> rgba(static_cast<size_t>(info.width) * info.height * 4);
-    emscripten_glBindFramebuffer(framebufferTarget, active->readFramebuffer);
-    emscripten_glFramebufferTexture2D(framebufferTarget, colourAttachment0, GL_TEXTURE_2D,
-                                      info.twin, 0);
-    emscripten_glReadPixels(0, 0, info.width, info.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    emscripten_glBindFramebuffer(framebufferTarget, 0);
-    info.luminance.resize(static_cast<size_t>(info.width) * info.height);
-    for (size_t i = 0; i < info.luminance.size(); ++i) info.luminance[i] = rgba[i * 4];
-    info.twinCurrent = false;
+    info.pendingReads.clear();
 }
 
 // An image into the bound scratch texture as its level 0 in the format
@@ -1017,7 +1021,10 @@ void glHint(GLenum, GLenum) {}
 void glDrawBuffer(GLenum) {}
 void glReadBuffer(GLenum) {}
 void glShadeModel(GLenum) {}
-void glFlush(void) { flush(); }
+void glFlush(void) {
+    flush();
+    emscripten_glFlush();
+}
 void glFinish(void) { flush(); }
 GLenum glGetError(void) { return GL_NO_ERROR; }
 
@@ -1374,8 +1381,7 @@ void glDeleteTextures(GLsizei count, const GLuint* names) {
     flush();
     for (GLsizei i = 0; i < count; ++i) {
         auto found = active->textures.find(names[i]);
-        if (found != active->textures.end() && found->second.twin)
-            emscripten_glDeleteTextures(1, &found->second.twin);
+        if (found != active->textures.end()) finishReads(found->second, false);
         active->textures.erase(names[i]);
         if (names[i] == active->boundTexture) active->boundTexture = 0;
     }
@@ -1459,17 +1465,15 @@ void glTexImage2D(GLenum, GLint level, GLint internalFormat, GLsizei width, GLsi
         info.luminance = converted;
     else if (level == 0)
         info.luminance.clear();
-    if (level == 0) info.twinCurrent = false;
+    if (level == 0) finishReads(info, false);
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     emscripten_glTexImage2D(GL_TEXTURE_2D, level, static_cast<GLint>(base), width, height, border,
                             base, type, converted.data());
     emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, active->pixels.unpackAlignment);
 }
 
-// The framebuffer's red channel is a LUMINANCE copy's level, as in GL. The
-// level is copied into the texture's twin as well, on the GPU, for
-// glGetTexImage: reading it back here would stall every copy until the
-// browser had drawn everything before it.
+// The framebuffer's red channel is a LUMINANCE copy's level, as in GL; it is
+// kept for glGetTexImage, read when that asks for it.
 void glCopyTexImage2D(GLenum, GLint level, GLenum internalFormat, GLint x, GLint y, GLsizei width,
                       GLsizei height, GLint border) {
     flush();
@@ -1480,12 +1484,11 @@ void glCopyTexImage2D(GLenum, GLint level, GLenum internalFormat, GLint x, GLint
         info.format = base;
         info.width = width;
         info.height = height;
+        finishReads(info, false);
         info.luminance.clear();
-        info.twinCurrent = false;
         if (base == GL_LUMINANCE) {
-            copyIntoTwin(info, [&] {
-                emscripten_glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, x, y, width, height, 0);
-            });
+            info.luminance.assign(static_cast<size_t>(width) * height, 0);
+            startRead(info, 0, 0, x, y, width, height);
         }
     }
     emscripten_glCopyTexImage2D(GL_TEXTURE_2D, level, base, x, y, width, height, border);
@@ -1496,30 +1499,16 @@ void glCopyTexSubImage2D(GLenum, GLint level, GLint xOffset, GLint yOffset, GLin
     flush();
     prepare();
     TextureInfo& info = active->textures[active->boundTexture];
-    if (level == 0 && info.format == GL_LUMINANCE &&
-        (info.twinCurrent || !info.luminance.empty())) {
-        if (!info.twinCurrent) {
-            // The level as it is kept here goes to the twin first.
-            const std::vector<unsigned char> rgb =
-                luminanceAsRgb(info.luminance, info.width, info.height);
-            copyIntoTwin(info, [&] {
-                emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-                emscripten_glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, info.width, info.height, 0,
-                                        GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-                emscripten_glPixelStorei(GL_UNPACK_ALIGNMENT, active->pixels.unpackAlignment);
-            });
-        }
-        copyIntoTwin(info, [&] {
-            emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, 0, xOffset, yOffset, x, y, width, height);
-        });
-    }
+    if (level == 0 && info.format == GL_LUMINANCE && !info.luminance.empty())
+        startRead(info, xOffset, yOffset, x, y, width, height);
     emscripten_glCopyTexSubImage2D(GL_TEXTURE_2D, level, xOffset, yOffset, x, y, width, height);
 }
 
 void glGetTexImage(GLenum, GLint level, GLenum format, GLenum, GLvoid* pixels) {
     TextureInfo& info = active->textures[active->boundTexture];
     if (level != 0 || format != GL_LUMINANCE) return;
-    if (info.twinCurrent) readTwin(info);
+    flush();
+    finishReads(info, true);
     if (info.luminance.empty()) return;
     const size_t stride = rowStride(info.width, 1, active->pixels.packAlignment);
     for (int row = 0; row < info.height; ++row)

@@ -40,11 +40,10 @@ struct Settings {
     bool glow;
 };
 
-// The frames of one new scene on the given path, at the given times: before,
-// during and after the first rebirths of the tile columns.
-std::vector<Image> renderOn(FramePath path, const Settings& settings,
-                            FastGlowMethod method = FastGlowMethod::litRuns) {
-    SceneFixture fixture(settings.width, settings.height, optionsFor(path, method));
+// The frames of one new scene with the given options, at the given times:
+// before, during and after the first rebirths of the tile columns.
+std::vector<Image> renderWith(const SceneOptions& options, const Settings& settings) {
+    SceneFixture fixture(settings.width, settings.height, options);
     if (!fixture.gl.ok()) return {};
     setView(*fixture.scene, settings.reflections, settings.mirrors, settings.glow);
     std::vector<Image> frames;
@@ -53,6 +52,11 @@ std::vector<Image> renderOn(FramePath path, const Settings& settings,
         frames.push_back(fixture.gl.readPixels());
     }
     return frames;
+}
+
+std::vector<Image> renderOn(FramePath path, const Settings& settings,
+                            FastGlowMethod method = FastGlowMethod::litRuns) {
+    return renderWith(optionsFor(path, method), settings);
 }
 
 struct Difference {
@@ -579,4 +583,26 @@ TEST(MagnificationMarginFor, TrustsOnlyWhatADriverIsKnownToDo) {
         EXPECT_DOUBLE_EQ(magnificationMarginFor(other), 0.55) << other;
     }
     EXPECT_DOUBLE_EQ(magnificationMarginFor(nullptr), 0.55);
+}
+
+// A page's settings: the capture read back only as the layers are drawn, and
+// no tile switched to the magnification filter. Both leave every frame as the
+// program draws it.
+TEST(PageSettings, DrawTheProgramsFrames) {
+    const Settings settings{1280, 720, 10, true, true};
+    SceneOptions page = optionsFor(FramePath::fast, FastGlowMethod::summedImage);
+    page.sumGlowOnThread = false;
+    page.magnifiedTilesOwnFilter = false;
+    const std::vector<Image> program =
+        renderWith(optionsFor(FramePath::fast, FastGlowMethod::summedImage), settings);
+    ASSERT_EQ(program.size(), 3u);
+    ASSERT_GT(brightness(program), 3) << "the frames show no pattern";
+    EXPECT_EQ(renderWith(page, settings), program);
+
+    SceneFixture fixture(settings.width, settings.height, page);
+    ASSERT_TRUE(fixture.gl.ok());
+    fixture.renderAt(1.0);
+    const GlowCapture capture = fixture.scene->captureGlow(fixture.scene->ms);
+    EXPECT_TRUE(capture.image.empty());
+    EXPECT_TRUE(capture.imageLater);
 }
