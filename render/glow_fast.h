@@ -76,12 +76,12 @@ public:
 
     // The layers summed by the program with the driver's own 8-bit
     // arithmetic and added with one glDrawPixels over the rectangle where
-    // the sum is not 0: the sum startSum began for
-    // them (added in the same batch of the driver's work as the wedges, so
-    // that each part of the window is finished while it is at hand), or one
-    // made now while the driver's earlier work, flushed first, runs. Sets
-    // and restores its projection and unpacking; leaves texturing off
-    // and the blend function as the layers leave it.
+    // the sum is not 0: the sum startSum began for them (added in the same
+    // batch of the driver's work as the wedges, so that each part of the
+    // window is finished while it is at hand), or one made now while the
+    // driver's earlier work, flushed first, runs. Sets and restores its
+    // projection and unpacking; leaves texturing off and the blend function
+    // as the layers leave it.
     void drawSummed(const std::vector<unsigned char>& image, int layerCount, float insetStep,
                     int width, int height);
 
