@@ -33,6 +33,20 @@ wait_for_saver_exit() {
     saver_status=$?
 }
 
+# Ends the running saver with ACTION... and expects exit code 0 within
+# LIMIT_MS of the action: saver_ends_within LIMIT_MS WHAT ACTION...
+saver_ends_within() {
+    local limit=$1 what=$2 start elapsed
+    shift 2
+    start=$(now_ms)
+    "$@"
+    wait_for_saver_exit 30
+    elapsed=$(($(now_ms) - start))
+    echo "$what: exit code $saver_status after $elapsed ms"
+    [[ $saver_status == 0 ]] || fail "$what: exit code $saver_status"
+    ((elapsed <= limit)) || fail "$what: the saver took $elapsed ms to end"
+}
+
 # Screenshot of the whole X screen into FILE (binary PPM).
 screenshot() {
     import -window root -depth 8 "ppm:$1" 2>/dev/null

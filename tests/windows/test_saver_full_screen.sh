@@ -16,17 +16,7 @@ source "$here/saver_session.sh"
 
 begin_wine_session
 # Ends the running saver with ACTION... and checks exit code 0 within 2 s.
-ends_within_2s() {
-    local what=$1 start elapsed
-    shift
-    start=$(now_ms)
-    "$@"
-    wait_for_saver_exit 30
-    elapsed=$(($(now_ms) - start))
-    echo "$what: exit code $saver_status after $elapsed ms"
-    [[ $saver_status == 0 ]] || fail "$what: exit code $saver_status"
-    ((elapsed <= 2000)) || fail "$what: the saver took $elapsed ms to end"
-}
+ends_within_2s() { saver_ends_within 2000 "$@"; }
 
 focus_and_press() {
     send_keys_to "$title" "$1"

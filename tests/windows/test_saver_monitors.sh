@@ -95,17 +95,7 @@ start_on_monitors() {
 }
 
 # Runs ACTION... on the running saver and expects exit code 0 within 5 s.
-ends_with_0() {
-    local what=$1 start elapsed
-    shift
-    start=$(now_ms)
-    "$@"
-    wait_for_saver_exit 30
-    elapsed=$(($(now_ms) - start))
-    [[ $saver_status == 0 ]] || fail "$what: exit code $saver_status"
-    ((elapsed <= 5000)) || fail "$what: the saver took $elapsed ms to end"
-    echo "$what: exit code 0 after $elapsed ms"
-}
+ends_with_0() { saver_ends_within 5000 "$@"; }
 
 # The id of the saver's window on monitor INDEX (0: the primary) of LAYOUT.
 monitor_window() {
