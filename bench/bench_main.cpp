@@ -7,7 +7,7 @@
 #include "bench_options.h"
 #include "bench_run.h"
 #include "support/headless_gl.h"
-#include "platform/freed_memory.h"
+#include "freed_memory.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gallery.h"
-#include "platform/freed_memory.h"
+#include "freed_memory.h"
 
 namespace {
 

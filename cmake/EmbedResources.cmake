@@ -18,7 +18,7 @@ foreach(name ${names})
 endforeach()
 file(WRITE "${OUTPUT}.tmp"
 "// Generated at build time from the RCDATA of resources/glimmora.rc; do not edit.
-#include \"platform/embedded_resources.h\"
+#include \"platform/common/embedded_resources.h\"
 
 ${arrays}
 const EmbeddedResource embeddedResources[] = {

@@ -1,4 +1,5 @@
 # Linux: the Win32 subset over SDL2 for windows, input and GL contexts,
+# X11 for windows of other programs, Wayland and EGL for layer surfaces,
 # FreeType and fontconfig for glyphs, and the resources embedded; the X11
 # screen-saver hack as the host beside the standalone program; the tools,
 # the benchmark and the install rules.
@@ -57,23 +58,30 @@ include(${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
 glimmora_embed_rcdata(EMBEDDED_SOURCE)
 
 add_library(glimmora_platform STATIC
-  platform/console_signals.cpp
-  platform/cursor.cpp
-  platform/display.cpp
-  platform/fonts.cpp
-  platform/foreign_window.cpp
-  platform/freed_memory.cpp
-  platform/gl_context.cpp
-  platform/idle_inhibit.cpp
-  platform/kernel.cpp
-  platform/keys.cpp
-  platform/message_box.cpp
-  platform/messages.cpp
-  platform/resources.cpp
-  platform/window.cpp
-  platform/window_class.cpp
-  platform/wayland/connection.cpp
-  platform/wayland/layer_window.cpp
+  platform/common/class_registry.cpp
+  platform/common/font_records.cpp
+  platform/common/gl_contexts.cpp
+  platform/common/kernel.cpp
+  platform/common/message_queue.cpp
+  platform/common/resources.cpp
+  platform/common/window_records.cpp
+  platform/linux/console_signals.cpp
+  platform/linux/descriptor_wait.cpp
+  platform/linux/freed_memory.cpp
+  platform/linux/freetype_glyphs.cpp
+  platform/linux/linux_backends.cpp
+  platform/sdl/sdl_context.cpp
+  platform/sdl/sdl_cursor.cpp
+  platform/sdl/sdl_display.cpp
+  platform/sdl/sdl_events.cpp
+  platform/sdl/sdl_foreign_window.cpp
+  platform/sdl/sdl_idle_inhibit.cpp
+  platform/sdl/sdl_keys.cpp
+  platform/sdl/sdl_message_box.cpp
+  platform/sdl/sdl_window.cpp
+  platform/wayland/wayland_connection.cpp
+  platform/wayland/wayland_layer_window.cpp
+  platform/x11/x11_foreign_window.cpp
   ${WAYLAND_GENERATED_SOURCES}
   ${EMBEDDED_SOURCE})
 target_include_directories(glimmora_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform/include
@@ -97,7 +105,7 @@ add_library(glimmora_hosts STATIC
   app/wayland_layers/layer_parent.cpp
   app/wayland_layers/layer_run.cpp)
 
-add_executable(glimmora app/linux_entry.cpp platform/entry/main.cpp)
+add_executable(glimmora app/linux_entry.cpp platform/linux/linux_main.cpp)
 target_link_libraries(glimmora PRIVATE glimmora_hosts)
 target_compile_definitions(glimmora PRIVATE GLIMMORA_VERSION="${PROJECT_VERSION}")
 

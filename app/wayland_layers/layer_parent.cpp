@@ -4,7 +4,6 @@
 // SIGTERM and SIGINT to them, and collects their exit codes. One process per
 // output keeps the scene's process-wide state to one figure and lets an
 // output's fault end only its own figure.
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/signalfd.h>
@@ -20,9 +19,11 @@
 #include <thread>
 #include <vector>
 
+#include <descriptor_wait.h>
+#include <layer_surfaces.h>
+
 #include "app/wayland_layers/layer_options.h"
 #include "app/wayland_layers/layer_run.h"
-#include "platform/wayland/wayland_layers.h"
 
 extern char** environ;
 
@@ -231,8 +232,8 @@ int runLayerParent(const LayerOptions& options) {
             break;
         }
         followOutputs(parent);
-        pollfd waits[2] = {{platform::waylandDescriptor(), POLLIN, 0}, {signals, POLLIN, 0}};
-        poll(waits, 2, -1);
+        const int waits[2] = {platform::waylandDescriptor(), signals};
+        platform::waitForReadable(waits, nullptr, 2, -1);
         if (stopSignalled(signals)) break;
         collectFigures(parent);
         if (parent.activitySeen) break;

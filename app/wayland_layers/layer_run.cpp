@@ -1,5 +1,7 @@
 #include "app/wayland_layers/layer_run.h"
 
+#include <layer_surfaces.h>
+
 #include <cstdio>
 #include <new>
 
@@ -10,7 +12,6 @@
 #include "app/standalone_program.h"
 #include "app/wayland_layers/layer_options.h"
 #include "app/window_proc.h"
-#include "platform/wayland/wayland_layers.h"
 #include "render/kaleidoscope.h"
 
 namespace {

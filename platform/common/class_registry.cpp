@@ -1,6 +1,6 @@
 // The window class registry: class names to window procedures. Win32 keeps
 // more per class; the shell needs only the procedure and the name.
-#include "platform_internal.h"
+#include "platform/common/window_record.h"
 
 #include <map>
 #include <string>
@@ -34,7 +34,7 @@ ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
 BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
     if (!className || IS_INTRESOURCE(className)) return FALSE;
     if (classes().erase(className) == 0) return FALSE;
-    if (classes().empty() && platform::liveWindowCount() == 0) platform::closeVideo();
+    if (classes().empty() && platform::liveWindowCount() == 0) platform::lastClassGone();
     return TRUE;
 }
 

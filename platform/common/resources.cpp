@@ -5,7 +5,7 @@
 
 #include <strings.h>
 
-#include "platform/embedded_resources.h"
+#include "platform/common/embedded_resources.h"
 
 namespace {
 

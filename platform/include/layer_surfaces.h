@@ -13,8 +13,8 @@
 // frame (SIZE_RESTORED again), so a window nobody sees draws nothing. Its
 // output going away, or the compositor closing the surface, destroys the
 // window (WM_DESTROY); so does losing the compositor.
-#ifndef GLIMMORA_PLATFORM_WAYLAND_WAYLAND_LAYERS_H
-#define GLIMMORA_PLATFORM_WAYLAND_WAYLAND_LAYERS_H
+#ifndef GLIMMORA_PLATFORM_LAYER_SURFACES_H
+#define GLIMMORA_PLATFORM_LAYER_SURFACES_H
 
 #include <windows.h>
 

@@ -3,7 +3,9 @@
 // (CTRL_CLOSE_EVENT). The signal handler only counts; the program's handlers
 // run on its own thread from the next PeekMessageA, so they may post
 // messages as they would on Windows.
-#include "platform_internal.h"
+#include "platform/linux/console_signals.h"
+
+#include <windows.h>
 
 #include <signal.h>
 

@@ -1,4 +1,4 @@
-#include "platform/freed_memory.h"
+#include "freed_memory.h"
 
 // Any header of the C library says whether it is the GNU one.
 #include <cstdlib>

@@ -1,8 +1,7 @@
-// Fonts of the Win32 subset: GDI font records selected per device context,
-// and wglUseFontBitmapsA drawing their glyphs with FreeType into glBitmap
-// display lists. The face is found through fontconfig, so a Windows family
-// name reaches whatever face the system aliases to it.
-#include <windows.h>
+// Glyphs of GDI's fonts on Linux, for every kind of window: FreeType draws
+// them into glBitmap display lists. The face is found through fontconfig, so
+// a Windows family name reaches whatever face the system aliases to it.
+#include "platform/common/font_records.h"
 
 #include <GL/gl.h>
 #include <fontconfig/fontconfig.h>
@@ -11,40 +10,13 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 
-// The record behind an HFONT: what CreateFontA was asked for.
-struct HGDIOBJ__ {
-    int height;
-    int weight;
-    bool italic;
-    std::string faceName;
-};
-
 namespace {
 
-const int screenDotsPerInch = 96;
-const int logPixelsX = 88;
 // What Windows gives for a font height of 0.
 const int defaultCharacterHeight = 16;
-
-// The font a device context has before the program selects one.
-HGDIOBJ__ systemFont = {defaultCharacterHeight, 700, false, ""};
-
-std::map<HDC, HGDIOBJ> selectedFonts;
-
-const HGDIOBJ__& fontSelectedInto(HDC deviceContext) {
-    auto found = selectedFonts.find(deviceContext);
-    return found == selectedFonts.end() ? systemFont : *found->second;
-}
-
-bool isSelectedSomewhere(HGDIOBJ object) {
-    for (const auto& entry : selectedFonts)
-        if (entry.second == object) return true;
-    return false;
-}
 
 // Windows-1252 codes 0x80..0x9F; 0 marks the five codes with no character.
 const unsigned short windows1252Extras[32] = {
@@ -171,42 +143,9 @@ void compileGlyph(GlyphSource& source, unsigned long code, GLuint list) {
 
 }  // namespace
 
-int GetDeviceCaps(HDC, int index) {
-    return index == LOGPIXELSY || index == logPixelsX ? screenDotsPerInch : 0;
-}
-
-HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD,
-                  DWORD, DWORD, DWORD, LPCSTR faceName) {
-    return new HGDIOBJ__{height, weight, italic != 0, faceName ? faceName : ""};
-}
-
-HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object) {
-    if (!object) return nullptr;
-    HGDIOBJ previous = const_cast<HGDIOBJ>(&fontSelectedInto(deviceContext));
-    selectedFonts[deviceContext] = object;
-    return previous;
-}
-
-// A font still selected into a device context stays alive, as in GDI; the
-// stock font is never freed.
-BOOL DeleteObject(HGDIOBJ object) {
-    if (!object || isSelectedSomewhere(object)) return FALSE;
-    if (object != &systemFont) delete object;
-    return TRUE;
-}
-
-BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listBase) {
+bool platform::compileGlyphLists(const HGDIOBJ__& font, DWORD first, DWORD count, DWORD listBase) {
     GlyphSource source;
-    if (!source.open(fontSelectedInto(deviceContext))) return FALSE;
-    // The lists keep the bitmaps as unpacked now: byte-aligned, no skips.
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-    glPixelStorei(GL_UNPACK_SWAP_BYTES, GL_FALSE);
+    if (!source.open(font)) return false;
     for (DWORD i = 0; i < count; ++i) compileGlyph(source, first + i, listBase + i);
-    glPopClientAttrib();
-    return TRUE;
+    return true;
 }

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/freed_memory.h"
+#include "freed_memory.h"
 
 namespace {
 

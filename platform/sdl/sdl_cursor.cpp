@@ -1,28 +1,7 @@
-// The cursor: Win32's display count, and the one system cursor the shell loads.
-#include "platform_internal.h"
-
-namespace {
-
-// Win32 starts the count at 0 when a mouse is installed; the cursor shows
-// while the count is 0 or more.
-int displayCount = 0;
-
-char arrowCursor;
-
-}  // namespace
-
-int ShowCursor(BOOL show) {
-    displayCount += show ? 1 : -1;
-    platform::applyCursorVisibility();
-    return displayCount;
-}
+// The cursor over SDL's windows: shown or hidden as ShowCursor's display
+// count says.
+#include "platform/sdl/sdl_internal.h"
 
 void platform::applyCursorVisibility() {
-    if (videoIsOpen()) SDL_ShowCursor(displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
-}
-
-HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName) {
-    // Only the system's arrow; a program's own cursors are not supported.
-    if (instance || cursorName != IDC_ARROW) return nullptr;
-    return reinterpret_cast<HCURSOR>(&arrowCursor);
+    if (videoIsOpen()) SDL_ShowCursor(cursorShown() ? SDL_ENABLE : SDL_DISABLE);
 }

@@ -1,7 +1,5 @@
 // SDL's video subsystem, opened on first use (and tried again after a
 // failure), and the desktop it shows.
-#include "platform_internal.h"
-
 #include <dlfcn.h>
 #include <link.h>
 
@@ -10,13 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "platform/sdl/sdl_internal.h"
+
 namespace {
 
 bool videoOpen = false;
-
-// The desktop window: a record no one creates or destroys, told apart from
-// real windows by its address.
-HWND__ desktopWindow;
 
 // Only drivers that show something to a user: SDL would otherwise fall back
 // to its offscreen driver and draw unseen when there is no display. Drivers
@@ -71,10 +67,6 @@ void platform::closeVideo() {
     videoOpen = false;
 }
 
-HWND GetDesktopWindow(void) { return &desktopWindow; }
-
-bool platform::isDesktopWindow(HWND window) { return window == &desktopWindow; }
-
 bool platform::onWayland() {
     const char* driver = videoOpen ? SDL_GetCurrentVideoDriver() : nullptr;
     return driver && std::strcmp(driver, "wayland") == 0;
@@ -115,7 +107,3 @@ BOOL platform::desktopRect(LPRECT rect) {
     rect->bottom = static_cast<LONG>(std::lround(mode.h * scale));
     return TRUE;
 }
-
-// Full screen never changes the display mode, so there is never anything to
-// restore: every call succeeds.
-LONG ChangeDisplaySettingsA(DEVMODEA*, DWORD) { return DISP_CHANGE_SUCCESSFUL; }

@@ -1,7 +1,7 @@
 // SDL keys to Win32 virtual-key codes. Letters and the main-keyboard digits
 // are their ASCII codes; the number pad has its own codes, so its digits are
 // never mistaken for the main ones.
-#include "platform_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Message boxes: the text always goes to standard error, where a Linux user
 // starting the program from a terminal looks; a dialog follows when a display
 // is open.
-#include "platform_internal.h"
+#include "platform/sdl/sdl_internal.h"
 
 #include <cstdio>
 
@@ -25,7 +25,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
     std::fflush(stderr);
     if (platform::videoIsOpen()) {
-        SDL_Window* parent = platform::isLiveWindow(owner) ? owner->sdlWindow : nullptr;
+        SDL_Window* parent =
+            platform::isLiveWindow(owner) && owner->sdl ? owner->sdl->window : nullptr;
         SDL_ShowSimpleMessageBox(dialogKind(type), caption, text, parent);
     }
     return IDOK;

@@ -2,20 +2,17 @@
 // names (wl_output version 4, or xdg-output where the output has none), the
 // seat and the idle protocols that tell of the user's activity, and the
 // reading of its events with a wait that a signal ends.
-#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "descriptor_wait.h"
 #include "ext-idle-notify-v1-client-protocol.h"
 #include "kde-idle-client-protocol.h"
 #include "platform/wayland/wayland_internal.h"
-// The protocol's C header names a parameter `namespace`, a C++ keyword.
-#define namespace surface_namespace
-#include "wlr-layer-shell-unstable-v1-client-protocol.h"
-#undef namespace
+#include "platform/wayland/layer_shell_protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace {
@@ -291,8 +288,8 @@ bool platform::pumpWayland(int timeoutMs) {
         connection.lost = true;
         return false;
     }
-    pollfd descriptor{wl_display_get_fd(display), POLLIN, 0};
-    const int ready = poll(&descriptor, 1, timeoutMs);
+    const int descriptor = wl_display_get_fd(display);
+    const int ready = waitForReadable(&descriptor, nullptr, 1, timeoutMs);
     if (ready > 0) {
         if (wl_display_read_events(display) < 0) connection.lost = true;
     } else {

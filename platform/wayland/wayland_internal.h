@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform_internal.h"
-#include "platform/wayland/wayland_layers.h"
+#include "layer_surfaces.h"
+#include "platform/common/window_record.h"
 
 struct zwlr_layer_shell_v1;
 struct zwlr_layer_surface_v1;
@@ -74,8 +74,7 @@ struct WaylandConnection {
     std::vector<std::unique_ptr<OutputRecord>> outputs;
     std::vector<std::unique_ptr<LayerSurface>> surfaces;
     bool lost = false;
-    // The parent record CreateWindowExA recognises, and what it asks for.
-    HWND__ layerParent;
+    // What the next window made with layerSurfaceParent's parent asks for.
     LayerRequest request;
     EGLDisplay eglDisplay = EGL_NO_DISPLAY;
     EGLConfig eglConfig = nullptr;
@@ -100,19 +99,13 @@ void endSurfacesOn(uint32_t outputGlobal);
 // connection is lost.
 void reapLayerWindows();
 
-// For the files of the platform layer that treat layer windows apart.
+// Windows made as layer surfaces (wayland_layer_window.cpp).
+extern const WindowKind layerWindowKind;
+// Whether CreateWindowExA with this parent makes a layer surface.
 bool isLayerParent(HWND parent);
-bool makeLayerSurface(HWND window);
-void destroyLayerSurface(HWND window);
-void layerDrawableSize(HWND window, int& width, int& height);
-BOOL showLayerWindow(HWND window);
 bool layerWindowsOpen();
-// WGL over EGL for layer windows.
-void* createLayerContext(HWND window);
-bool makeLayerContextCurrent(HWND window, void* context);
+// Makes no EGL context current.
 void releaseLayerContext();
-void deleteLayerContext(void* context);
-void swapLayerBuffers(HWND window);
 
 }  // namespace platform
 

@@ -8,21 +8,21 @@
 #include <algorithm>
 
 #include "platform/wayland/wayland_internal.h"
-// The protocol's C header names a parameter `namespace`, a C++ keyword.
-#define namespace surface_namespace
-#include "wlr-layer-shell-unstable-v1-client-protocol.h"
-#undef namespace
+#include "platform/wayland/layer_shell_protocol.h"
 
 namespace {
 
+using platform::LayerRequest;
 using platform::LayerSurface;
+using platform::OutputRecord;
 using platform::wayland;
+using platform::WaylandOpening;
 
 const char* const surfaceNamespace = "glimmora";
 const EGLint depthBits = 16;
 
 LayerSurface* surfaceOf(HWND window) {
-    return platform::isLiveWindow(window) ? window->layer : nullptr;
+    return platform::isLiveWindow(window) ? window->wl : nullptr;
 }
 
 int pixelWidth(const LayerSurface& surface) { return surface.width * surface.scale; }
@@ -126,21 +126,15 @@ void releaseSurface(LayerSurface& surface) {
     if (connection.display && !connection.lost) wl_display_flush(connection.display);
 }
 
-}  // namespace
+// The parent CreateWindowExA recognises: a handle no window record stands
+// behind, like the desktop window's.
+HWND layerParent() { return reinterpret_cast<HWND>(&wayland().request); }
 
-HWND platform::layerSurfaceParent(const LayerRequest& request) {
-    auto& connection = wayland();
-    connection.request = request;
-    return &connection.layerParent;
-}
-
-bool platform::isLayerParent(HWND parent) { return parent == &wayland().layerParent; }
-
-bool platform::makeLayerSurface(HWND window) {
+bool makeLayerSurface(HWND window, HWND) {
     auto& connection = wayland();
     const LayerRequest& request = connection.request;
-    if (openWayland() != WaylandOpening::opened || !openEgl()) return false;
-    OutputRecord* output = outputNamed(request.outputName);
+    if (platform::openWayland() != WaylandOpening::opened || !openEgl()) return false;
+    OutputRecord* output = platform::outputNamed(request.outputName);
     if (!output) return false;
     auto surface = std::make_unique<LayerSurface>();
     surface->window = window;
@@ -186,35 +180,37 @@ bool platform::makeLayerSurface(HWND window) {
         releaseSurface(*surface);
         return false;
     }
-    window->layer = surface.get();
+    window->wl = surface.get();
     window->clientWidth = pixelWidth(*surface);
     window->clientHeight = pixelHeight(*surface);
     connection.surfaces.push_back(std::move(surface));
-    if (request.closeOnActivity) watchActivity();
+    if (request.closeOnActivity) platform::watchActivity();
     return true;
 }
 
-void platform::destroyLayerSurface(HWND window) {
+void destroyLayerSurface(HWND window) {
     auto& surfaces = wayland().surfaces;
     auto found = std::find_if(surfaces.begin(), surfaces.end(),
                               [window](const auto& surface) { return surface->window == window; });
     if (found == surfaces.end()) return;
     releaseSurface(**found);
     surfaces.erase(found);
-    window->layer = nullptr;
+    window->wl = nullptr;
 }
 
-void platform::layerDrawableSize(HWND window, int& width, int& height) {
+void layerDrawableSize(HWND window, int& width, int& height) {
     const LayerSurface* surface = surfaceOf(window);
     width = surface ? pixelWidth(*surface) : 0;
     height = surface ? pixelHeight(*surface) : 0;
 }
 
-BOOL platform::showLayerWindow(HWND window) {
+BOOL showLayerWindow(HWND window, int) {
     const BOOL wasShown = window->sizeKind != -1;
-    sendSizeMessage(window, SIZE_RESTORED);
+    platform::sendSizeMessage(window, SIZE_RESTORED);
     return wasShown;
 }
+
+}  // namespace
 
 bool platform::layerWindowsOpen() { return !wayland().surfaces.empty(); }
 
@@ -249,7 +245,9 @@ void platform::reapLayerWindows() {
     for (HWND window : ended) DestroyWindow(window);
 }
 
-void* platform::createLayerContext(HWND window) {
+namespace {
+
+void* createLayerContext(HWND window) {
     auto& connection = wayland();
     if (!surfaceOf(window)) return nullptr;
     // No version asked for: Mesa then gives its compatibility profile, where
@@ -259,7 +257,7 @@ void* platform::createLayerContext(HWND window) {
     return context == EGL_NO_CONTEXT ? nullptr : context;
 }
 
-bool platform::makeLayerContextCurrent(HWND window, void* context) {
+bool makeLayerContextCurrent(HWND window, void* context) {
     auto& connection = wayland();
     LayerSurface* surface = surfaceOf(window);
     if (!surface ||
@@ -270,13 +268,7 @@ bool platform::makeLayerContextCurrent(HWND window, void* context) {
     return true;
 }
 
-void platform::releaseLayerContext() {
-    auto& connection = wayland();
-    if (connection.eglDisplay != EGL_NO_DISPLAY)
-        eglMakeCurrent(connection.eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-}
-
-void platform::deleteLayerContext(void* context) {
+void deleteLayerContext(void* context) {
     auto& connection = wayland();
     if (connection.eglDisplay != EGL_NO_DISPLAY)
         eglDestroyContext(connection.eglDisplay, static_cast<EGLContext>(context));
@@ -284,7 +276,7 @@ void platform::deleteLayerContext(void* context) {
 
 // The frame callback is asked for with the swap's commit; until it comes the
 // window counts as minimised and the frame driver waits in WaitMessage.
-void platform::swapLayerBuffers(HWND window) {
+void swapLayerBuffers(HWND window) {
     LayerSurface* surface = surfaceOf(window);
     if (!surface || surface->ended || wayland().lost) return;
     if (!surface->frameCallback) {
@@ -293,4 +285,45 @@ void platform::swapLayerBuffers(HWND window) {
     }
     eglSwapBuffers(wayland().eglDisplay, surface->eglSurface);
     sendSize(*surface, SIZE_MINIMIZED);
+}
+
+// A layer surface has no stereo, and its EGL configuration is the layer's
+// own: the window keeps the format it was asked for.
+GlFormat closestLayerFormat(const PIXELFORMATDESCRIPTOR& wanted) {
+    GlFormat format = platform::formatAskedFor(wanted);
+    format.stereo = false;
+    return format;
+}
+
+bool applyLayerFormat(HWND window, const GlFormat& format) {
+    window->format = format;
+    return true;
+}
+
+BOOL layerWindowRect(HWND window, LPRECT rect) {
+    int width = 0, height = 0;
+    layerDrawableSize(window, width, height);
+    *rect = RECT{0, 0, width, height};
+    return TRUE;
+}
+
+}  // namespace
+
+const platform::WindowKind platform::layerWindowKind = {
+    "Wayland layer surface", makeLayerSurface,        destroyLayerSurface, showLayerWindow,
+    layerDrawableSize,       layerWindowRect,         closestLayerFormat,  applyLayerFormat,
+    createLayerContext,      makeLayerContextCurrent, deleteLayerContext,  swapLayerBuffers,
+};
+
+HWND platform::layerSurfaceParent(const LayerRequest& request) {
+    wayland().request = request;
+    return layerParent();
+}
+
+bool platform::isLayerParent(HWND parent) { return parent == layerParent(); }
+
+void platform::releaseLayerContext() {
+    auto& connection = wayland();
+    if (connection.eglDisplay != EGL_NO_DISPLAY)
+        eglMakeCurrent(connection.eglDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
 }

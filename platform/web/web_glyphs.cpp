@@ -1,33 +1,18 @@
-// GDI's fonts in a browser: CreateFontA records the face and height, and
-// wglUseFontBitmapsA draws each glyph with the page's own text drawing into
-// a small canvas and compiles it as a glBitmap display list, one bit per
-// pixel from the drawn coverage. The browser picks the nearest face it has.
-#include <windows.h>
-
+// Glyphs of GDI's fonts in a browser: each glyph is drawn with the page's
+// own text drawing into a small canvas and compiled as a glBitmap display
+// list, one bit per pixel from the drawn coverage. The browser picks the
+// nearest face it has.
 #include <GL/gl.h>
 #include <emscripten/emscripten.h>
 
-#include <string>
 #include <vector>
 
-#include "platform/web/web_gl.h"
-
-struct HGDIOBJ__ {
-    int height;  // negative: the character height in pixels, as GDI takes it
-    int weight;
-    std::string faceName;
-};
+#include "platform/common/font_records.h"
 
 namespace {
 
-const int screenDotsPerInch = 96;
 // The side of the square a glyph is drawn in: four times its height.
 int glyphSideFor(int pixels) { return pixels * 4 < 32 ? 32 : pixels * 4; }
-
-HGDIOBJ__& stockFont() {
-    static HGDIOBJ__* font = new HGDIOBJ__{-16, FW_NORMAL, "sans-serif"};
-    return *font;
-}
 
 // Draws the glyph of the code (Windows-1252) into coverage, top row first,
 // and gives its box and advance: [width, height, left, top, advance].
@@ -135,33 +120,8 @@ void compileGlyph(const HGDIOBJ__& font, unsigned code, GLuint list,
 
 }  // namespace
 
-int GetDeviceCaps(HDC, int index) { return index == LOGPIXELSY ? screenDotsPerInch : 0; }
-
-HFONT CreateFontA(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
-                  DWORD, DWORD, LPCSTR faceName) {
-    return new HGDIOBJ__{height, weight, faceName ? faceName : ""};
-}
-
-HGDIOBJ SelectObject(HDC deviceContext, HGDIOBJ object) {
-    if (!deviceContext || !object) return nullptr;
-    HGDIOBJ previous = deviceContext->font ? deviceContext->font : &stockFont();
-    deviceContext->font = object == &stockFont() ? nullptr : object;
-    return previous;
-}
-
-BOOL DeleteObject(HGDIOBJ object) {
-    if (!object || object == &stockFont()) return FALSE;
-    delete object;
-    return TRUE;
-}
-
-BOOL wglUseFontBitmapsA(HDC deviceContext, DWORD first, DWORD count, DWORD listBase) {
-    if (!deviceContext) return FALSE;
-    const HGDIOBJ__& font = deviceContext->font ? *deviceContext->font : stockFont();
+bool platform::compileGlyphLists(const HGDIOBJ__& font, DWORD first, DWORD count, DWORD listBase) {
     std::vector<unsigned char> coverage;
-    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (DWORD i = 0; i < count; ++i) compileGlyph(font, first + i, listBase + i, coverage);
-    glPopClientAttrib();
-    return TRUE;
+    return true;
 }

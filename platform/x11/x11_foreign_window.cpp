@@ -9,15 +9,16 @@
 // which the window is found gone) as the end of its own window, and a window
 // that cannot be seen as a minimised one, so the program stops drawing until
 // it can be seen again.
-#include "foreign_window.h"
-#include "platform_internal.h"
+#include "platform/x11/x11_foreign_window.h"
 
 #include <GL/gl.h>
 #include <GL/glx.h>
+#include <SDL.h>
 #include <SDL_syswm.h>
-#include <poll.h>
 
 #include <vector>
+
+#include "descriptor_wait.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ unsigned long nativeIdOf(HWND parent) { return reinterpret_cast<UINT_PTR>(parent
 // The window record that draws into the X window, if any.
 HWND recordForNativeId(unsigned long id) {
     for (HWND window : platform::liveWindowList())
-        if (window->foreignId == id) return window;
+        if (window->x11 && window->x11->id == id) return window;
     return nullptr;
 }
 
@@ -116,7 +117,7 @@ int onXError(Display* display, XErrorEvent* error) {
     if (watch.stage != ForeignWindowWatch::Stage::neverTookOver &&
         isVanishedDrawableError(error->error_code)) {
         noteVanishedDrawable();
-        if (HWND window = recordForNativeId(error->resourceid)) window->foreignGone = true;
+        if (HWND window = recordForNativeId(error->resourceid)) window->x11->gone = true;
         return 0;
     }
     return watch.previousHandler ? watch.previousHandler(display, error) : 0;
@@ -192,17 +193,16 @@ void watchWindowsAbove(Display* display, Window native) {
 // Whether the window can be seen: viewable (it and every window above it
 // mapped) and not wholly covered. A window gone cannot.
 bool canBeSeen(HWND window) {
-    Display* display = sdlDisplayOf(window->sdlWindow, nullptr);
     XWindowAttributes attributes;
-    if (!display || !XGetWindowAttributes(display, window->foreignId, &attributes)) return false;
-    return attributes.map_state == IsViewable && !window->foreignCovered;
+    if (!XGetWindowAttributes(window->x11->display, window->x11->id, &attributes)) return false;
+    return attributes.map_state == IsViewable && !window->x11->covered;
 }
 
 // Tells the window whether it can be seen: the shell stops drawing into a
 // minimised window and waits for messages. Once seen again it gets its size
 // as it is now, which the host may have changed meanwhile.
 void tellSight(HWND window) {
-    window->foreignSightPending = false;
+    window->x11->sightPending = false;
     platform::sendSizeMessage(window, canBeSeen(window) ? SIZE_RESTORED : SIZE_MINIMIZED);
 }
 
@@ -210,7 +210,8 @@ void tellSightOfAll() {
     // A copy: a window procedure may destroy a window.
     const std::vector<HWND> windows = platform::liveWindowList();
     for (HWND window : windows)
-        if (platform::isLiveWindow(window) && window->foreignFollowsSight) tellSight(window);
+        if (platform::isLiveWindow(window) && window->x11 && window->x11->followsSight)
+            tellSight(window);
 }
 
 }  // namespace
@@ -219,10 +220,10 @@ bool platform::isForeignParent(HWND parent, DWORD style) {
     return (style & WS_CHILD) && parent && !isLiveWindow(parent);
 }
 
-bool platform::adoptForeignWindow(HWND window, HWND parent) {
+SDL_Window* platform::adoptForeignWindow(HWND window, HWND parent) {
     XWindowAttributes attributes;
     const unsigned long requested = isDesktopWindow(parent) ? 0 : nativeIdOf(parent);
-    if (queryNativeWindow(requested, attributes) != NativeWindowState::drawable) return false;
+    if (queryNativeWindow(requested, attributes) != NativeWindowState::drawable) return nullptr;
     installErrorHandler();
     SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
@@ -248,38 +249,35 @@ bool platform::adoptForeignWindow(HWND window, HWND parent) {
     if (display) learnGlxErrors(display);
     if (!made || !display || !outlivedTakeover) {
         if (made) SDL_DestroyWindow(made);
-        return false;
+        return nullptr;
     }
-    window->foreignId = native;
-    window->foreignFollowsSight = requested != 0;
+    window->x11 = new ForeignWindow{display, native, requested != 0};
     window->clientWidth = attributes.width;
     window->clientHeight = attributes.height;
-    platform::attachSdlWindow(window, made);
     // Only what tells the size, the end and whether the window can be seen:
     // the host holds the buttons (selecting them would be refused) and the
     // keys. The root window is always mapped, and other windows covering it
     // leave it seen where they are not.
     long events = StructureNotifyMask | ExposureMask;
-    if (window->foreignFollowsSight) {
+    if (window->x11->followsSight) {
         events |= VisibilityChangeMask;
         watchWindowsAbove(display, native);
     }
     XSelectInput(display, native, events);
     XSync(display, False);
-    return true;
+    return made;
 }
 
-int platform::foreignWindowCount() {
-    int count = 0;
-    for (HWND window : liveWindowList()) count += window->foreignId != 0;
-    return count;
+void platform::forgetForeignWindow(HWND window) {
+    delete window->x11;
+    window->x11 = nullptr;
 }
 
-BOOL platform::showForeignWindow(HWND window) {
+BOOL platform::showForeignWindow(HWND window, int) {
     platform::sendSizeMessage(window, SIZE_RESTORED);
     // The shell takes a window it has just shown for one that can be seen;
     // whether it can is told at the next look at the messages.
-    window->foreignSightPending = window->foreignFollowsSight;
+    window->x11->sightPending = window->x11->followsSight;
     return TRUE;
 }
 
@@ -291,18 +289,15 @@ BOOL platform::foreignClientRect(HWND parent, LPRECT rect) {
     return TRUE;
 }
 
-void platform::translateForeignEvent(const SDL_SysWMmsg& message) {
-    if (message.subsystem != SDL_SYSWM_X11) return;
-    const XEvent& event = message.msg.x11.event;
+void platform::translateForeignEvent(const XEvent& event) {
     switch (event.type) {
     case DestroyNotify:
-        if (HWND window = recordForNativeId(event.xdestroywindow.window))
-            window->foreignGone = true;
+        if (HWND window = recordForNativeId(event.xdestroywindow.window)) window->x11->gone = true;
         break;
     case VisibilityNotify:
         if (HWND window = recordForNativeId(event.xvisibility.window)) {
-            if (!window->foreignFollowsSight) break;
-            window->foreignCovered = event.xvisibility.state == VisibilityFullyObscured;
+            if (!window->x11->followsSight) break;
+            window->x11->covered = event.xvisibility.state == VisibilityFullyObscured;
             tellSight(window);
         }
         break;
@@ -310,9 +305,8 @@ void platform::translateForeignEvent(const SDL_SysWMmsg& message) {
         // The windows above one of ours have changed (a window manager
         // framing the host's dialog): the new ones are watched too.
         for (HWND window : liveWindowList())
-            if (window->foreignFollowsSight)
-                if (Display* display = sdlDisplayOf(window->sdlWindow, nullptr))
-                    watchWindowsAbove(display, window->foreignId);
+            if (window->x11 && window->x11->followsSight)
+                watchWindowsAbove(window->x11->display, window->x11->id);
         tellSightOfAll();
         break;
     case MapNotify:
@@ -330,50 +324,49 @@ bool platform::followForeignWindows() {
     {
         const std::vector<HWND> windows = liveWindowList();
         for (HWND window : windows)
-            if (isLiveWindow(window) && window->foreignSightPending) tellSight(window);
+            if (isLiveWindow(window) && window->x11 && window->x11->sightPending) tellSight(window);
     }
     if (takeSuspicion()) {
         XWindowAttributes attributes;
         for (HWND window : liveWindowList())
-            if (window->foreignId &&
-                queryNativeWindow(window->foreignId, attributes) == NativeWindowState::missing)
-                window->foreignGone = true;
+            if (window->x11 &&
+                queryNativeWindow(window->x11->id, attributes) == NativeWindowState::missing)
+                window->x11->gone = true;
     }
     // A copy: destroying a window changes the list.
     const std::vector<HWND> windows = liveWindowList();
     bool destroyed = false;
     for (HWND window : windows)
-        if (window->foreignGone) destroyed = DestroyWindow(window) || destroyed;
+        if (window->x11 && window->x11->gone) destroyed = DestroyWindow(window) || destroyed;
     return destroyed;
 }
 
 bool platform::waitForForeignWindowEvents(int timeoutMs) {
     Display* display = nullptr;
     for (HWND window : liveWindowList())
-        if (window->foreignId && (display = sdlDisplayOf(window->sdlWindow, nullptr))) break;
+        if (window->x11 && (display = window->x11->display)) break;
     if (!display) return false;
     // Whatever is queued already (Xlib's queue, SDL's) wakes at once.
     if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) ||
         XEventsQueued(display, QueuedAfterFlush) > 0)
         return true;
-    pollfd connection = {ConnectionNumber(display), POLLIN, 0};
-    poll(&connection, 1, timeoutMs);  // a signal ends it early, as it should
+    const int connection = ConnectionNumber(display);
+    waitForReadable(&connection, nullptr, 1, timeoutMs);  // a signal ends it early, as it should
     return true;
 }
 
 platform::ForeignWindowHold::ForeignWindowHold(HWND window) {
-    if (!window->foreignId || !window->sdlWindow) return;
-    display = sdlDisplayOf(window->sdlWindow, nullptr);
-    if (!display) return;
+    if (!window->x11 || !window->x11->display) return;
+    display = window->x11->display;
     XGrabServer(display);
     // One round trip (attributes would take two); an error here goes to
     // onXError.
     Window root = 0;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
-    exists = XGetGeometry(display, window->foreignId, &root, &x, &y, &width, &height, &border,
+    exists = XGetGeometry(display, window->x11->id, &root, &x, &y, &width, &height, &border,
                           &depth) != 0;
-    if (!exists) window->foreignGone = true;  // reaped at the next look at the messages
+    if (!exists) window->x11->gone = true;  // reaped at the next look at the messages
 }
 
 platform::ForeignWindowHold::~ForeignWindowHold() {
@@ -382,12 +375,9 @@ platform::ForeignWindowHold::~ForeignWindowHold() {
     XFlush(display);
 }
 
-void platform::beginForeignFrame(HWND window) {
+bool platform::beginForeignFrame(HWND window) {
     ForeignWindowHold hold(window);
-    if (!hold.windowExists()) {
-        SDL_GL_MakeCurrent(window->sdlWindow, nullptr);
-        return;
-    }
+    if (!hold.windowExists()) return false;
     // Reading a pixel makes the driver check its drawable (reading changes
     // nothing the next frame can see); the pixel store is the caller's.
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
@@ -398,4 +388,5 @@ void platform::beginForeignFrame(HWND window) {
     GLubyte pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     glPopClientAttrib();
+    return true;
 }

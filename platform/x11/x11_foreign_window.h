@@ -1,27 +1,45 @@
 // Windows drawn into an X window of another program (a screen-saver host's):
 // how the rest of the layer takes one over, asks about it, and learns of its
 // end.
-#ifndef GLIMMORA_PLATFORM_FOREIGN_WINDOW_H
-#define GLIMMORA_PLATFORM_FOREIGN_WINDOW_H
+#ifndef GLIMMORA_PLATFORM_X11_X11_FOREIGN_WINDOW_H
+#define GLIMMORA_PLATFORM_X11_X11_FOREIGN_WINDOW_H
 
-#include <windows.h>
-
-#include <SDL.h>
+#include "platform/common/window_record.h"
 
 struct _XDisplay;
+union _XEvent;
+struct SDL_Window;
 
 namespace platform {
+
+// The X11 backend's part of a window record: the X window it draws into.
+struct ForeignWindow {
+    _XDisplay* display = nullptr;  // the connection SDL drew the window on
+    unsigned long id = 0;
+    // For a foreign window other than the root window (which is always
+    // seen): whether it can be seen is followed.
+    bool followsSight = false;
+    // Whether the X server has said it is gone.
+    bool gone = false;
+    // The X server's last word on other windows covering it wholly, and
+    // whether the window still has to be told whether it can be seen (see
+    // followForeignWindows).
+    bool covered = false;
+    bool sightPending = false;
+};
 
 // Whether CreateWindowExA with this parent and style takes over a foreign
 // X window rather than making one.
 bool isForeignParent(HWND parent, DWORD style);
-// Takes over the X window the parent stands for: the record's SDL window
-// draws into it; false when it does not exist or OpenGL cannot draw on it.
-bool adoptForeignWindow(HWND window, HWND parent);
-int foreignWindowCount();
+// Takes over the X window the parent stands for: gives the record its x11
+// part and its client size, and returns the SDL window that draws into it;
+// null when it does not exist or OpenGL cannot draw on it.
+SDL_Window* adoptForeignWindow(HWND window, HWND parent);
+// Takes the record's x11 part away, once its SDL window is destroyed.
+void forgetForeignWindow(HWND window);
 // ShowWindow for a foreign window: only the first WM_SIZE; the window's
 // owner maps and stacks it.
-BOOL showForeignWindow(HWND window);
+BOOL showForeignWindow(HWND window, int command);
 // The client rectangle of the X window a foreign handle stands for.
 BOOL foreignClientRect(HWND parent, LPRECT rect);
 // At every look at the messages: tells a window just shown whether it can
@@ -34,7 +52,7 @@ bool followForeignWindows();
 // reaches the window as Win32 tells a minimised and a restored window:
 // WM_SIZE with SIZE_MINIMIZED, then SIZE_RESTORED with its size. The root
 // window is always seen.
-void translateForeignEvent(const SDL_SysWMmsg& message);
+void translateForeignEvent(const _XEvent& event);
 // While the layer draws into a foreign window: waits until X events arrive
 // on SDL's connection, a signal comes or timeoutMs pass (-1: no limit), and
 // says true; false at once without a foreign window. SDL's own wait wakes
@@ -68,9 +86,10 @@ private:
 
 // After a swap of a foreign window with its context current: begins the
 // driver's next frame at once, under a hold, so it learns the window's size
-// while the window surely exists; if the window has gone, the context is
-// released instead, so no drawing before the window is reaped asks about it.
-void beginForeignFrame(HWND window);
+// while the window surely exists. False when the window has gone: then the
+// caller releases the context, so no drawing before the window is reaped
+// asks about it.
+bool beginForeignFrame(HWND window);
 
 }  // namespace platform
 

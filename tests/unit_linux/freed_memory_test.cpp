@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/freed_memory.h"
+#include "freed_memory.h"
 
 #if defined(__GLIBC__)
 #include <malloc.h>

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/platform_internal.h"
+#include "platform/sdl/sdl_internal.h"
 #include "support/offscreen_video.h"
 
 namespace {
@@ -140,7 +140,7 @@ TEST_F(PlatformWindowTest, WindowEventsAreSentAsSizeAndCloseMessages) {
                          Uint8(SDL_WINDOWEVENT_CLOSE)}) {
         SDL_Event event = {};
         event.type = SDL_WINDOWEVENT;
-        event.window.windowID = SDL_GetWindowID(window->sdlWindow);
+        event.window.windowID = SDL_GetWindowID(window->sdl->window);
         event.window.event = change;
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
@@ -197,7 +197,7 @@ TEST_F(PlatformWindowTest, KeyEventsArePostedAsKeyMessages) {
                      Uint16 modifiers) {
         SDL_Event event = {};
         event.type = type;
-        event.key.windowID = SDL_GetWindowID(window->sdlWindow);
+        event.key.windowID = SDL_GetWindowID(window->sdl->window);
         event.key.repeat = repeat;
         event.key.keysym.sym = key;
         event.key.keysym.scancode = scancode;
@@ -238,7 +238,7 @@ TEST_F(PlatformWindowTest, WaitMessageReturnsOnceAnEventBecomesAMessage) {
     SDL_PushEvent(&unrelated);
     SDL_Event key = {};
     key.type = SDL_KEYDOWN;
-    key.key.windowID = SDL_GetWindowID(window->sdlWindow);
+    key.key.windowID = SDL_GetWindowID(window->sdl->window);
     key.key.keysym.sym = SDLK_ESCAPE;
     key.key.keysym.scancode = SDL_SCANCODE_ESCAPE;
     SDL_PushEvent(&key);
@@ -313,7 +313,7 @@ TEST_F(PlatformWindowTest, WaitMessageEndsWhenASignalHasRunTheHandlers) {
     }
     stopHandlerRan = false;
     ASSERT_TRUE(SetConsoleCtrlHandler(noteStop, TRUE));
-    const Uint32 windowId = SDL_GetWindowID(window->sdlWindow);
+    const Uint32 windowId = SDL_GetWindowID(window->sdl->window);
     std::thread signaller([windowId] {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         kill(getpid(), SIGTERM);
