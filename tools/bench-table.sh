@@ -1,6 +1,7 @@
 #!/bin/sh
 # Runs glimmora-bench over the sizes, reflection counts and glow settings of
-# the README's Performance table and prints its rows in Markdown.
+# the benchmark's table in docs/performance.md and prints its rows in
+# Markdown.
 # usage: tools/bench-table.sh [build-dir] [frames]
 set -eu
 build=${1:-build}

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Draws the README's pictures with the program's own scene: the stills that
-# glimmora-gallery renders headless on a fixed seed and clock, and the looping
-# animation that ImageMagick makes from its frames.
+# Draws the pictures of the README and docs/ with the program's own scene: the
+# stills that glimmora-gallery renders headless on a fixed seed and clock, and
+# the looping animation that ImageMagick makes from its frames.
 #
 # usage: tools/gallery.sh [--program PATH] [--out DIR]
 #   --program  a built glimmora-gallery; without it the script builds

@@ -3,7 +3,7 @@
 # compilers, the libraries, Mesa, an X server with xdotool and a headless
 # Wayland compositor (sway, with grim, wtype, swayidle and wev) for the
 # end-to-end tests, the Wayland protocols the layer surfaces are made with,
-# ImageMagick and pngcheck for the README's pictures, the screen-saver daemon,
+# ImageMagick and pngcheck for the pictures in docs/images, the screen-saver daemon,
 # lintian and appstreamcli for the screen-saver and package tests, the overlay font, the
 # logo face of the art generator, and the mingw-w64 and Wine tool chain for the
 # Windows executable, and unzip for the release test. Run as root.

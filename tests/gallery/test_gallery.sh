@@ -17,7 +17,7 @@ for tool in pngcheck convert identify compare python3; do
     command -v "$tool" >/dev/null || fail "$tool is missing (tools/install-deps.sh installs it)"
 done
 
-# The README's pictures and their sizes.
+# The pictures of the README and docs/, and their sizes.
 declare -A sizes=(
     [default.png]=1280x720 [statistics.png]=1280x720
     [glow-off.png]=480x270 [mirrors-off.png]=480x270
@@ -40,7 +40,7 @@ bash "$repo/tools/gallery.sh" --program "$program" --out "$work/a" >"$work/log" 
 expected=$(printf '%s\n' "${!sizes[@]}" | sort)
 written=$(ls "$work/a" | sort)
 [[ "$written" == "$expected" ]] || fail "the gallery wrote"$'\n'"$written"$'\n'"instead of"$'\n'"$expected"
-# The README shows the committed copies: the same set of names.
+# The README and docs/ show the committed copies: the same set of names.
 committed=$(ls "$repo/docs/images" | sort)
 [[ "$committed" == "$expected" ]] || fail "docs/images holds"$'\n'"$committed"$'\n'"not"$'\n'"$expected"
 

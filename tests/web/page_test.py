@@ -1,7 +1,8 @@
 """The built page (tools/web/build.sh) in headless Chromium on SwiftShader:
 the figure, the keys (F1's full screen too), the snapshot download, the
 canvas following the window and the device scale, a hidden tab, and the
-gallery's stills drawn by the page against the README's pictures.
+gallery's stills drawn by the page against the committed pictures
+(docs/images, shown by the README and docs/keys.md).
 
     /usr/bin/python3 tests/web/page_test.py [BUILD_DIR]   (default: build-web)
 """
@@ -21,7 +22,7 @@ from selenium.webdriver.common.keys import Keys as KeyCodes  # noqa: E402
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build-web"))
 # The overlay's text colour, (0.5, 0.5, 0.75) of full scale.
 OVERLAY_COLOUR = (128, 128, 191)
-# How far the page's stills may lie from the README's pictures, drawn by the
+# How far the page's stills may lie from the committed pictures, drawn by the
 # desktop's driver: the mean difference in levels, and the share of pixels
 # more than 32 levels apart (the overlay's glyphs come from another font).
 STILL_MEAN_BOUND = 2.0
@@ -179,7 +180,7 @@ class HiddenTab(PageTest):
 
 
 class GalleryStills(PageTest):
-    def test_stills_lie_within_the_bound_of_the_readme_pictures(self):
+    def test_stills_lie_within_the_bound_of_the_committed_pictures(self):
         for name, width, height, keys in pd.GALLERY_STILLS:
             with self.subTest(still=name):
                 pixels = pd.render_still(self.page, width, height, keys)

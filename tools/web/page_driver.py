@@ -191,9 +191,9 @@ def wedge_mirror_difference(samples, wedge_degrees):
     return best
 
 
-# The README's stills as the gallery draws them (bench/gallery.cpp): name,
-# size and the keys pressed before the first frame, in the page's `keys=`
-# words. Seed 7 is the gallery's calendar second.
+# The stills of docs/images as the gallery draws them (bench/gallery.cpp):
+# name, size and the keys pressed before the first frame, in the page's
+# `keys=` words. Seed 7 is the gallery's calendar second.
 GALLERY_SEED = 7
 GALLERY_STILLS = [
     ("default", 1280, 720, ""),
