@@ -29,11 +29,16 @@ include(${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
 glimmora_embed_rcdata(EMBEDDED_SOURCE)
 
 add_library(glimmora_platform STATIC
-  platform/kernel.cpp
-  platform/resources.cpp
+  platform/common/class_registry.cpp
+  platform/common/font_records.cpp
+  platform/common/gl_contexts.cpp
+  platform/common/kernel.cpp
+  platform/common/message_queue.cpp
+  platform/common/resources.cpp
+  platform/common/window_records.cpp
   platform/web/fixed_function.cpp
-  platform/web/fonts.cpp
-  platform/web/window.cpp
+  platform/web/web_glyphs.cpp
+  platform/web/web_window.cpp
   ${EMBEDDED_SOURCE})
 target_include_directories(glimmora_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform/include
                            PRIVATE ${CMAKE_SOURCE_DIR})

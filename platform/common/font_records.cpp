@@ -11,7 +11,6 @@
 namespace {
 
 const int screenDotsPerInch = 96;
-const int logPixelsX = 88;
 // What Windows gives for a font height of 0.
 const int defaultCharacterHeight = 16;
 
@@ -41,7 +40,7 @@ bool isSelectedSomewhere(HGDIOBJ object) {
 }  // namespace
 
 int GetDeviceCaps(HDC, int index) {
-    return index == LOGPIXELSY || index == logPixelsX ? screenDotsPerInch : 0;
+    return index == LOGPIXELSX || index == LOGPIXELSY ? screenDotsPerInch : 0;
 }
 
 HFONT CreateFontA(int height, int, int, int, int weight, DWORD italic, DWORD, DWORD, DWORD, DWORD,

@@ -1,9 +1,10 @@
-// The subset of the Win32 API that Glimmora's shell uses, supplied on Linux by
-// the platform layer (SDL2 for windows, input and GL contexts; FreeType and
-// fontconfig for glyphs). On Windows the real <windows.h> is used instead and
-// this directory is not on the include path.
+// The subset of the Win32 API that Glimmora's shell uses, supplied on Linux and
+// in the browser by the platform layer: its shared part (platform/common) and
+// a backend per kind of window (SDL2, another program's X window, Wayland
+// layer surfaces, the page's canvas). On Windows the real <windows.h> is used
+// instead and this directory is not on the include path.
 //
-// Every entry keeps its documented Win32 meaning; where the Linux form has to
+// Every entry keeps its documented Win32 meaning; where the form here has to
 // differ, the comment beside it says how.
 #ifndef GLIMMORA_PLATFORM_WINDOWS_H
 #define GLIMMORA_PLATFORM_WINDOWS_H
@@ -295,6 +296,7 @@ struct DEVMODEA;
 #define PFD_MAIN_PLANE 0
 
 // Fonts and device capabilities.
+#define LOGPIXELSX 88
 #define LOGPIXELSY 90
 #define FW_NORMAL 400
 #define ANSI_CHARSET 0
@@ -367,7 +369,8 @@ LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value);
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
 
 // Takes the first queued message for the window (or any, when window is
-// null), after turning pending SDL events into messages.
+// null) within the range (WM_QUIT passes any range), after turning the
+// backend's pending events into messages.
 BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
 // Fails for a window that does not exist; a null window posts to the thread.
 BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/web/web_gl.h"
+#include "platform/web/web_internal.h"
 
 // The WebGL 2 entry points this layer draws with. Its own definitions of the
 // OpenGL 1.1 names take those names, so WebGL is reached through these.

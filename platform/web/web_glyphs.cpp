@@ -2,12 +2,12 @@
 // own text drawing into a small canvas and compiled as a glBitmap display
 // list, one bit per pixel from the drawn coverage. The browser picks the
 // nearest face it has.
+#include "platform/common/font_records.h"
+
 #include <GL/gl.h>
 #include <emscripten/emscripten.h>
 
 #include <vector>
-
-#include "platform/common/font_records.h"
 
 namespace {
 

@@ -1,17 +1,10 @@
-// What the browser's files of the platform layer share: the fixed-function
-// OpenGL over WebGL 2 that each GL context owns, the device context, and the
-// canvas that stands for every window.
-#ifndef GLIMMORA_PLATFORM_WEB_WEB_GL_H
-#define GLIMMORA_PLATFORM_WEB_WEB_GL_H
+// What the files of the browser's backend share: the fixed-function OpenGL
+// over WebGL 2 that each GL context owns, and the canvas that stands for
+// every window.
+#ifndef GLIMMORA_PLATFORM_WEB_WEB_INTERNAL_H
+#define GLIMMORA_PLATFORM_WEB_WEB_INTERNAL_H
 
 #include <windows.h>
-
-// A window's device context: the font selected into it (null: the stock
-// font).
-struct HDC__ {
-    HWND window;
-    HGDIOBJ font = nullptr;
-};
 
 namespace platform {
 

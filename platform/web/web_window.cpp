@@ -1,63 +1,39 @@
-// The Win32 subset in a browser: every window is the page's one canvas,
-// sized to the browser window at the device's pixels; the queue holds what
-// the page's events posted; a GL context is a WebGL 2 context of the canvas
-// with the fixed-function state that the OpenGL calls work on. Keys arrive
-// as WM_KEYDOWN, resizes and the tab's visibility as WM_SIZE (a hidden tab
-// is a minimised window). F1 asks the browser for full screen or out of it
-// at the key itself, the one moment the browser allows it.
-#include <windows.h>
-
+// The browser's backend: every window is the page's one canvas, sized to
+// the browser window at the device's pixels; the page's events post keys
+// and send resizes and the tab's visibility as WM_SIZE (a hidden tab is a
+// minimised window); a GL context is a WebGL 2 context of the canvas with
+// the fixed-function state that the OpenGL calls work on. F1 asks the
+// browser for full screen or out of it at the key itself, the one moment
+// the browser allows it.
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
 #include <cstring>
-#include <deque>
-#include <map>
-#include <string>
 #include <vector>
 
-#include "platform/web/web_gl.h"
-
-struct HWND__ {
-    WNDPROC procedure = nullptr;
-    LONG_PTR userData = 0;
-    DWORD style = 0;
-    HDC__* deviceContext = nullptr;
-};
-
-struct HGLRC__ {
-    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
-    platform::FixedFunction* state;
-};
+#include "platform/common/window_record.h"
+#include "platform/web/web_internal.h"
 
 namespace {
 
-// What the page's events and the windows share: the classes, the live
-// windows, the queue and the last size sent.
-struct Desktop {
-    std::map<std::string, WNDPROC> classes;
-    std::vector<HWND> windows;
-    std::deque<MSG> posted;
+// What the page's events tell every window: whether the tab is hidden and
+// the last size sent.
+struct Page {
     bool listening = false;
     bool hidden = false;
     int sentWidth = -1;
     int sentHeight = -1;
-    HGLRC currentContext = nullptr;
 };
 
-Desktop& desktop() {
-    static Desktop* single = new Desktop();
-    return *single;
+Page& page() {
+    static Page single;
+    return single;
 }
 
-char desktopWindowRecord;
-
-bool isLive(HWND window) {
-    for (HWND live : desktop().windows)
-        if (live == window) return true;
-    return false;
-}
+struct WebContext {
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context;
+    platform::FixedFunction* state;
+};
 
 // The browser window's size in device pixels, which the canvas takes.
 void pagePixels(int& width, int& height) {
@@ -70,9 +46,9 @@ void pagePixels(int& width, int& height) {
     if (height < 1) height = 1;
 }
 
-LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!isLive(window) || !window->procedure) return 0;
-    return window->procedure(window, message, wParam, lParam);
+void sendToEveryWindow(UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::vector<HWND> windows = platform::liveWindowList();
+    for (HWND window : windows) platform::sendSystemMessage(window, message, wParam, lParam);
 }
 
 // Gives the canvas the page's size and tells every window, once a size.
@@ -83,12 +59,11 @@ void followPageSize() {
     emscripten_get_canvas_element_size(platform::canvasSelector, &canvasWidth, &canvasHeight);
     if (canvasWidth != width || canvasHeight != height)
         emscripten_set_canvas_element_size(platform::canvasSelector, width, height);
-    Desktop& d = desktop();
-    if (d.hidden || (width == d.sentWidth && height == d.sentHeight)) return;
-    d.sentWidth = width;
-    d.sentHeight = height;
-    const std::vector<HWND> windows = d.windows;
-    for (HWND window : windows) send(window, WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
+    Page& p = page();
+    if (p.hidden || (width == p.sentWidth && height == p.sentHeight)) return;
+    p.sentWidth = width;
+    p.sentHeight = height;
+    sendToEveryWindow(WM_SIZE, SIZE_RESTORED, MAKELPARAM(width, height));
 }
 
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
@@ -97,12 +72,11 @@ EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
 }
 
 EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
-    Desktop& d = desktop();
-    d.hidden = event->hidden;
-    if (d.hidden) {
-        d.sentWidth = d.sentHeight = -1;
-        const std::vector<HWND> windows = d.windows;
-        for (HWND window : windows) send(window, WM_SIZE, SIZE_MINIMIZED, 0);
+    Page& p = page();
+    p.hidden = event->hidden;
+    if (p.hidden) {
+        p.sentWidth = p.sentHeight = -1;
+        sendToEveryWindow(WM_SIZE, SIZE_MINIMIZED, 0);
     } else {
         followPageSize();
     }
@@ -148,194 +122,61 @@ EM_BOOL onKeyDown(int, const EmscriptenKeyboardEvent* key, void*) {
         if (!key->repeat) toggleBrowserFullscreen();
         return EM_TRUE;
     }
-    Desktop& d = desktop();
     const LPARAM flags = key->repeat ? (LPARAM(1) | (LPARAM(1) << 30)) : LPARAM(1);
-    for (HWND window : d.windows)
-        d.posted.push_back(MSG{window, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), flags, 0, {}});
+    for (HWND window : platform::liveWindowList())
+        platform::postMessage(window, WM_KEYDOWN, static_cast<WPARAM>(virtualKey), flags);
     return EM_TRUE;
 }
 
 void listenToPage() {
-    Desktop& d = desktop();
-    if (d.listening) return;
-    d.listening = true;
+    Page& p = page();
+    if (p.listening) return;
+    p.listening = true;
     emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onResize);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, onVisibility);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onKeyDown);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS)
-        d.hidden = visibility.hidden;
+        p.hidden = visibility.hidden;
 }
 
-}  // namespace
+// --- the canvas as a kind of window: whatever size and place a window asks
+// for, it is the canvas.
 
-// Classes.
-ATOM RegisterClassExA(const WNDCLASSEXA* windowClass) {
-    if (!windowClass || !windowClass->lpszClassName) return 0;
-    auto& classes = desktop().classes;
-    if (classes.count(windowClass->lpszClassName)) return 0;
-    classes[windowClass->lpszClassName] = windowClass->lpfnWndProc;
-    return static_cast<ATOM>(classes.size());
-}
-
-BOOL UnregisterClassA(LPCSTR className, HINSTANCE) {
-    return className && desktop().classes.erase(className) ? TRUE : FALSE;
-}
-
-HCURSOR LoadCursorA(HINSTANCE, LPCSTR) { return nullptr; }
-int ShowCursor(BOOL show) { return show ? 0 : -1; }
-LONG ChangeDisplaySettingsA(DEVMODEA*, DWORD) { return 0; }
-
-// Windows: each stands for the canvas, whatever size and place it asks for.
-HWND CreateWindowExA(DWORD, LPCSTR className, LPCSTR, DWORD style, int, int, int, int, HWND, HMENU,
-                     HINSTANCE instance, LPVOID parameter) {
-    auto& classes = desktop().classes;
-    auto found = className ? classes.find(className) : classes.end();
-    if (found == classes.end()) return nullptr;
+bool makeCanvasWindow(HWND window, HWND) {
     listenToPage();
-    HWND window = new HWND__();
-    window->procedure = found->second;
-    window->style = style;
-    desktop().windows.push_back(window);
-    int width = 0, height = 0;
-    pagePixels(width, height);
-    CREATESTRUCTA created = {};
-    created.lpCreateParams = parameter;
-    created.hInstance = instance;
-    created.cx = width;
-    created.cy = height;
-    created.style = static_cast<LONG>(style);
-    created.lpszClass = className;
-    if (window->procedure(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&created)) == -1) {
-        DestroyWindow(window);
-        return nullptr;
-    }
-    return window;
+    pagePixels(window->clientWidth, window->clientHeight);
+    return true;
 }
 
-BOOL DestroyWindow(HWND window) {
-    Desktop& d = desktop();
-    if (!isLive(window)) return FALSE;
-    send(window, WM_DESTROY, 0, 0);
-    d.windows.erase(std::find(d.windows.begin(), d.windows.end(), window));
-    for (auto it = d.posted.begin(); it != d.posted.end();)
-        it = it->hwnd == window ? d.posted.erase(it) : it + 1;
-    delete window->deviceContext;
-    delete window;
-    return TRUE;
-}
+void destroyCanvasWindow(HWND) {}
 
 // Showing a window gives it the canvas's size as it is now.
-BOOL ShowWindow(HWND window, int) {
-    if (!isLive(window)) return FALSE;
-    Desktop& d = desktop();
-    d.sentWidth = d.sentHeight = -1;
-    if (d.hidden) {
-        send(window, WM_SIZE, SIZE_MINIMIZED, 0);
+BOOL showCanvasWindow(HWND window, int) {
+    Page& p = page();
+    p.sentWidth = p.sentHeight = -1;
+    if (p.hidden) {
+        platform::sendSystemMessage(window, WM_SIZE, SIZE_MINIMIZED, 0);
     } else {
         followPageSize();
     }
     return TRUE;
 }
 
-BOOL AdjustWindowRectEx(LPRECT, DWORD, BOOL, DWORD) { return TRUE; }
+void canvasDrawableSize(HWND, int& width, int& height) { pagePixels(width, height); }
 
-HWND GetDesktopWindow(void) { return reinterpret_cast<HWND>(&desktopWindowRecord); }
+BOOL canvasWindowRect(HWND, LPRECT rect) { return platform::desktopRect(rect); }
 
-BOOL GetWindowRect(HWND window, LPRECT rect) {
-    if (!rect || (window != GetDesktopWindow() && !isLive(window))) return FALSE;
-    int width = 0, height = 0;
-    pagePixels(width, height);
-    *rect = RECT{0, 0, width, height};
-    return TRUE;
+GlFormat closestCanvasFormat(const PIXELFORMATDESCRIPTOR& wanted) {
+    GlFormat format = platform::formatAskedFor(wanted);
+    format.stereo = false;
+    return format;
 }
 
-BOOL GetClientRect(HWND window, LPRECT rect) { return GetWindowRect(window, rect); }
+// The canvas's drawing buffer is the one WebGL gives every context.
+bool applyCanvasFormat(HWND, const GlFormat&) { return true; }
 
-BOOL IsWindow(HWND window) { return isLive(window) ? TRUE : FALSE; }
-
-LONG_PTR SetWindowLongPtrA(HWND window, int index, LONG_PTR value) {
-    if (!isLive(window) || index != GWLP_USERDATA) return 0;
-    LONG_PTR previous = window->userData;
-    window->userData = value;
-    return previous;
-}
-
-LONG_PTR GetWindowLongPtrA(HWND window, int index) {
-    if (!isLive(window) || index != GWLP_USERDATA) return 0;
-    return window->userData;
-}
-
-// Messages: the page's events have already run by the time the program
-// looks, between two animation frames.
-BOOL PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filterMax, UINT remove) {
-    auto& posted = desktop().posted;
-    for (auto it = posted.begin(); it != posted.end(); ++it) {
-        if (window && it->hwnd != window && it->message != WM_QUIT) continue;
-        if ((filterMin || filterMax) && (it->message < filterMin || it->message > filterMax))
-            continue;
-        *message = *it;
-        if (remove & PM_REMOVE) posted.erase(it);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-BOOL PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    desktop().posted.push_back(MSG{window, message, wParam, lParam, 0, {}});
-    return TRUE;
-}
-
-LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return send(window, message, wParam, lParam);
-}
-
-LRESULT DispatchMessageA(const MSG* message) {
-    return message ? send(message->hwnd, message->message, message->wParam, message->lParam) : 0;
-}
-
-LRESULT DefWindowProcA(HWND window, UINT message, WPARAM, LPARAM) {
-    if (message == WM_CLOSE) DestroyWindow(window);
-    return 0;
-}
-
-// A page cannot block: its host waits between animation frames instead.
-BOOL WaitMessage(void) { return TRUE; }
-
-EM_JS(void, showMessage, (const char* caption, const char* text),
-      { console.error(UTF8ToString(caption) + ": " + UTF8ToString(text)); });
-
-int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
-    showMessage(caption ? caption : "", text ? text : "");
-    return 1;  // IDOK
-}
-
-// Device and GL contexts.
-HDC GetDC(HWND window) {
-    if (!isLive(window)) return nullptr;
-    if (!window->deviceContext) window->deviceContext = new HDC__{window, nullptr};
-    return window->deviceContext;
-}
-
-int ReleaseDC(HWND, HDC) { return 1; }
-
-int ChoosePixelFormat(HDC deviceContext, const PIXELFORMATDESCRIPTOR*) {
-    return deviceContext ? 1 : 0;
-}
-
-BOOL SetPixelFormat(HDC deviceContext, int format, const PIXELFORMATDESCRIPTOR*) {
-    return deviceContext && format == 1 ? TRUE : FALSE;
-}
-
-// The browser shows the drawing buffer when the animation frame returns.
-BOOL SwapBuffers(HDC deviceContext) {
-    if (!deviceContext) return FALSE;
-    platform::finishFixedFunctionFrame();
-    return TRUE;
-}
-
-HGLRC wglCreateContext(HDC deviceContext) {
-    if (!deviceContext) return nullptr;
+void* createWebContext(HWND) {
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.alpha = EM_FALSE;
@@ -354,32 +195,70 @@ HGLRC wglCreateContext(HDC deviceContext) {
     emscripten_get_canvas_element_size(platform::canvasSelector, &width, &height);
     platform::FixedFunction* state = platform::createFixedFunction(width, height);
     emscripten_webgl_make_context_current(previous);
-    return new HGLRC__{context, state};
+    return new WebContext{context, state};
 }
 
-BOOL wglMakeCurrent(HDC, HGLRC context) {
-    Desktop& d = desktop();
-    if (!context) {
-        emscripten_webgl_make_context_current(0);
-        platform::makeFixedFunctionCurrent(nullptr);
-        d.currentContext = nullptr;
-        return TRUE;
-    }
+bool makeWebContextCurrent(HWND, void* handle) {
+    auto* context = static_cast<WebContext*>(handle);
     if (emscripten_webgl_make_context_current(context->context) != EMSCRIPTEN_RESULT_SUCCESS)
-        return FALSE;
+        return false;
     platform::makeFixedFunctionCurrent(context->state);
-    d.currentContext = context;
-    return TRUE;
+    return true;
 }
 
-BOOL wglDeleteContext(HGLRC context) {
-    if (!context) return FALSE;
-    Desktop& d = desktop();
-    if (d.currentContext == context) wglMakeCurrent(nullptr, nullptr);
+void deleteWebContext(void* handle) {
+    auto* context = static_cast<WebContext*>(handle);
     platform::destroyFixedFunction(context->state);
     emscripten_webgl_destroy_context(context->context);
     delete context;
+}
+
+// The browser shows the drawing buffer when the animation frame returns.
+void swapCanvasBuffers(HWND) { platform::finishFixedFunctionFrame(); }
+
+const platform::WindowKind canvasWindowKind = {
+    "canvas",           makeCanvasWindow,      destroyCanvasWindow, showCanvasWindow,
+    canvasDrawableSize, canvasWindowRect,      closestCanvasFormat, applyCanvasFormat,
+    createWebContext,   makeWebContextCurrent, deleteWebContext,    swapCanvasBuffers,
+};
+
+EM_JS(void, showMessage, (const char* caption, const char* text),
+      { console.error(UTF8ToString(caption) + ": " + UTF8ToString(text)); });
+
+}  // namespace
+
+const platform::WindowKind* platform::kindForNewWindow(HWND, DWORD) { return &canvasWindowKind; }
+
+// The page's events have already run by the time the program looks,
+// between two animation frames.
+void platform::pumpEvents() {}
+
+// A page cannot block: its host waits between animation frames instead.
+bool platform::waitForEvents() { return true; }
+
+void platform::windowsChanged() {}
+
+void platform::cursorVisibilityChanged() {}
+
+void platform::lastClassGone() {}
+
+void platform::releaseCurrentContext() {
+    emscripten_webgl_make_context_current(0);
+    makeFixedFunctionCurrent(nullptr);
+}
+
+BOOL platform::desktopRect(LPRECT rect) {
+    int width = 0, height = 0;
+    pagePixels(width, height);
+    *rect = RECT{0, 0, width, height};
     return TRUE;
+}
+
+BOOL platform::otherProgramsClientRect(HWND, LPRECT) { return FALSE; }
+
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    showMessage(caption ? caption : "Error", text ? text : "");
+    return IDOK;
 }
 
 // The console's signals do not exist in a page.

@@ -108,6 +108,7 @@ protected:
 
 TEST(FontDevice, ScreenHas96DotsPerInch) {
     EXPECT_EQ(GetDeviceCaps(fakeDeviceContext(0x10), LOGPIXELSY), 96);
+    EXPECT_EQ(GetDeviceCaps(fakeDeviceContext(0x10), LOGPIXELSX), 96);
     EXPECT_EQ(MulDiv(12, 96, 72), 16);
 }
 

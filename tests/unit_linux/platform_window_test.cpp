@@ -176,6 +176,22 @@ TEST_F(PlatformWindowTest, PeekingForAWindowLeavesOtherMessagesQueued) {
     EXPECT_EQ(messagesTo(second).back(), UINT(WM_USER + 2));
 }
 
+// WM_QUIT passes any range of messages, as PeekMessageA documents, but a
+// window filter still takes only that window's messages.
+TEST_F(PlatformWindowTest, QuitPassesARangeFilterButNotAWindowFilter) {
+    HWND first = makeWindow(WS_POPUP, 8, 8);
+    HWND second = makeWindow(WS_POPUP, 8, 8);
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(PostMessageA(first, WM_USER, 0, 0));
+    ASSERT_TRUE(PostMessageA(first, WM_QUIT, 0, 0));
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, second, 0, 0, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&message, first, WM_KEYDOWN, WM_KEYUP, PM_REMOVE));
+    EXPECT_EQ(message.message, UINT(WM_QUIT));
+    ASSERT_TRUE(PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(message.message, UINT(WM_USER));
+}
+
 TEST_F(PlatformWindowTest, DestroyingAWindowDropsItsMessages) {
     HWND window = makeWindow(WS_POPUP, 8, 8);
     ASSERT_NE(window, nullptr);
