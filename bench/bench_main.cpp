@@ -1,5 +1,5 @@
 // glimmora-bench: what a frame costs on the literal and on the fast path, and
-// how far apart their pictures are. See the README's Performance section.
+// how far apart their pictures are. See docs/performance.md.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-// What the Wayland files of the platform layer share: the one record of the
+// What the files of the Wayland backend share: the one record of the
 // process's connection to the compositor (its globals, outputs, seat and
 // idle watch, and EGL's display on it), and the layer surface a window
 // record owns.

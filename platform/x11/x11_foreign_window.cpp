@@ -1,6 +1,6 @@
 // Windows drawn into an X window that another program made: a screen-saver
 // host hands its program such a window (and resizes and destroys it at its
-// own pace). The layer's window record then draws into that X window through
+// own pace). The program's window record then draws into that X window through
 // SDL's foreign-window support with a GL context on the window's own visual.
 // It selects only structure, exposure and visibility events there (the host
 // holds the pointer and keyboard), and structure events on the windows above

@@ -1,5 +1,5 @@
 // Windows drawn into an X window of another program (a screen-saver host's):
-// how the rest of the layer takes one over, asks about it, and learns of its
+// how the rest of the platform takes one over, asks about it, and learns of its
 // end.
 #ifndef GLIMMORA_PLATFORM_X11_X11_FOREIGN_WINDOW_H
 #define GLIMMORA_PLATFORM_X11_X11_FOREIGN_WINDOW_H
@@ -53,7 +53,7 @@ bool followForeignWindows();
 // WM_SIZE with SIZE_MINIMIZED, then SIZE_RESTORED with its size. The root
 // window is always seen.
 void translateForeignEvent(const _XEvent& event);
-// While the layer draws into a foreign window: waits until X events arrive
+// While a window draws into a foreign window: waits until X events arrive
 // on SDL's connection, a signal comes or timeoutMs pass (-1: no limit), and
 // says true; false at once without a foreign window. SDL's own wait wakes
 // itself with an event sent to one of its windows, which for a host's window
@@ -69,7 +69,7 @@ bool waitForForeignWindowEvents(int timeoutMs);
 // when the first drawing after a swap begins, and takes a failed answer for a
 // size it never set (a frame of any size, often gigabytes, or a crash); such
 // a question is only safe under a hold that found the window. For a window of
-// the layer's own it holds nothing and finds the window.
+// the program's own it holds nothing and finds the window.
 class ForeignWindowHold {
 public:
     explicit ForeignWindowHold(HWND window);
