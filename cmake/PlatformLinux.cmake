@@ -58,13 +58,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
 glimmora_embed_rcdata(EMBEDDED_SOURCE)
 
 add_library(glimmora_platform STATIC
-  platform/common/class_registry.cpp
-  platform/common/font_records.cpp
-  platform/common/gl_contexts.cpp
-  platform/common/kernel.cpp
-  platform/common/message_queue.cpp
-  platform/common/resources.cpp
-  platform/common/window_records.cpp
+  ${GLIMMORA_PLATFORM_COMMON_SOURCES}
   platform/linux/console_signals.cpp
   platform/linux/descriptor_wait.cpp
   platform/linux/freed_memory.cpp

@@ -29,13 +29,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/ResourceTable.cmake)
 glimmora_embed_rcdata(EMBEDDED_SOURCE)
 
 add_library(glimmora_platform STATIC
-  platform/common/class_registry.cpp
-  platform/common/font_records.cpp
-  platform/common/gl_contexts.cpp
-  platform/common/kernel.cpp
-  platform/common/message_queue.cpp
-  platform/common/resources.cpp
-  platform/common/window_records.cpp
+  ${GLIMMORA_PLATFORM_COMMON_SOURCES}
   platform/web/fixed_function.cpp
   platform/web/web_glyphs.cpp
   platform/web/web_window.cpp
