@@ -63,4 +63,25 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/windows/README.txt.in ${CMAKE_BINAR
                @ONLY NEWLINE_STYLE CRLF)
 configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${CMAKE_BINARY_DIR}/zip/LICENSE @ONLY NEWLINE_STYLE CRLF)
 
+# The installer, glimmora-VERSION-windows-x64-setup.exe, made by makensis
+# from packaging/windows/glimmora.nsi out of the zip's folder (the two
+# executables are copied there first), so the installer and the zip carry
+# the same bytes. The one recipe for the tests and for tools/release.sh.
+find_program(GLIMMORA_MAKENSIS makensis)
+if(NOT GLIMMORA_MAKENSIS)
+  message(FATAL_ERROR "No makensis for the Windows installer: run tools/install-deps.sh (Debian's nsis)")
+endif()
+set(GLIMMORA_SETUP ${CMAKE_BINARY_DIR}/glimmora-${PROJECT_VERSION}-windows-x64-setup.exe)
+set(GLIMMORA_NSI ${CMAKE_SOURCE_DIR}/packaging/windows/glimmora.nsi)
+add_custom_command(
+  OUTPUT ${GLIMMORA_SETUP}
+  COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:glimmora> $<TARGET_FILE:glimmora_saver> ${CMAKE_BINARY_DIR}/zip/
+  COMMAND ${GLIMMORA_MAKENSIS} -V2 -INPUTCHARSET UTF8 -DVERSION=${PROJECT_VERSION} -DFILES=${CMAKE_BINARY_DIR}/zip
+          -DICON=${CMAKE_SOURCE_DIR}/resources/glimmora.ico -DOUTFILE=${GLIMMORA_SETUP} ${GLIMMORA_NSI}
+  DEPENDS glimmora glimmora_saver ${GLIMMORA_NSI} ${CMAKE_BINARY_DIR}/zip/README.txt ${CMAKE_BINARY_DIR}/zip/LICENSE
+          ${CMAKE_SOURCE_DIR}/resources/glimmora.ico
+  COMMENT "Windows installer ${GLIMMORA_SETUP}"
+  VERBATIM)
+add_custom_target(glimmora_setup ALL DEPENDS ${GLIMMORA_SETUP})
+
 set(GLIMMORA_PLATFORM_FOLDERS)

@@ -52,13 +52,19 @@ add_test(NAME windows.saver_settings COMMAND bash ${WINDOWS_TESTS}/test_saver_se
 add_test(NAME windows.saver_arguments
          COMMAND bash ${WINDOWS_TESTS}/test_saver_arguments.sh ${SCR} ${EXE} ${HOST})
 add_test(NAME windows.apt_untouched COMMAND bash ${WINDOWS_TESTS}/test_apt_untouched.sh)
+# The installer in a Wine prefix of its own (it compares the prefix before
+# and after), with the files of the zip it must have installed.
+add_test(NAME windows.installer
+         COMMAND bash ${WINDOWS_TESTS}/test_installer.sh ${GLIMMORA_SETUP} ${CMAKE_BINARY_DIR}/zip
+                 ${PROJECT_VERSION})
 set(UNDER_WINE windows.unit_tests_under_wine windows.exe_under_wine windows.saver_full_screen
                windows.saver_monitors windows.saver_preview windows.saver_settings windows.saver_arguments)
 # One at a time: each drives an X server and Wine, and a loaded machine is
 # what makes such tests flaky.
 set_tests_properties(windows.exe_resources windows.scr_resources windows.apt_untouched
-                     ${UNDER_WINE} wine_prefix.make wine_prefix.remove
+                     windows.installer ${UNDER_WINE} wine_prefix.make wine_prefix.remove
                      PROPERTIES LABELS windows RUN_SERIAL TRUE TIMEOUT 900)
+set_tests_properties(windows.installer PROPERTIES ENVIRONMENT WINEDEBUG=-all)
 set_tests_properties(${UNDER_WINE} PROPERTIES FIXTURES_REQUIRED wine_prefix
                      ENVIRONMENT "WINEPREFIX=${WINE_PREFIX};WINEDEBUG=-all")
 # Two monitors need Xorg, which runs only as root: skipped without.

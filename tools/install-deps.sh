@@ -6,7 +6,8 @@
 # ImageMagick and pngcheck for the pictures in docs/images, the screen-saver daemon,
 # lintian and appstreamcli for the screen-saver and package tests, the overlay font, the
 # logo face of the art generator, and the mingw-w64 and Wine tool chain for the
-# Windows executable, and unzip for the release test. Run as root.
+# Windows executable, NSIS for its installer, and unzip, 7-Zip (which reads
+# the installer) and faketime for the release test. Run as root.
 set -euo pipefail
 
 packages=(
@@ -20,6 +21,7 @@ packages=(
     xvfb xauth xdotool x11-utils openbox imagemagick pngcheck
     xscreensaver x11-xserver-utils lintian appstream
     g++-mingw-w64-x86-64 libz-mingw-w64-dev nasm wine wine64 icoutils dpkg-dev unzip
+    nsis faketime 7zip
 )
 # Without their recommendations: the tests need the compositor, its
 # screenshots and its virtual keyboard, its idle daemon, a client that prints

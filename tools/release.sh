@@ -4,8 +4,9 @@
 #
 #   glimmora_VERSION_amd64.deb           the Debian package
 #   glimmora-VERSION-windows-x64.zip     glimmora.exe, glimmora.scr, LICENSE, README.txt
+#   glimmora-VERSION-windows-x64-setup.exe  the Windows installer of the same four files
 #   glimmora-VERSION.tar.gz              the sources, as `git archive` gives them
-#   SHA256SUMS                           the three files' SHA-256 sums
+#   SHA256SUMS                           the four files' SHA-256 sums
 #
 #   tools/release.sh [--windows-deps DIR] [OUT_DIR]
 #
@@ -13,7 +14,8 @@
 # the sources are unpacked from `git archive` into a temporary folder and
 # built there with their paths kept out of the binaries, every time stamp is
 # the commit's (SOURCE_DATE_EPOCH), and every archive lists its files in a
-# fixed order with fixed owners. The tool chain and the libraries are the
+# fixed order with fixed owners (the installer holds no time: SetDateSave off
+# in packaging/windows/glimmora.nsi). The tool chain and the libraries are the
 # machine's: the same Debian packages give the same bytes.
 #
 # --windows-deps DIR reuses the static Windows libraries that
@@ -90,12 +92,15 @@ cmake -S "$src" -B "$work/windows" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/mingw-w64-
     -DGLIMMORA_WINDOWS_DEPS="$windowsDeps/prefix" -DCMAKE_EXE_LINKER_FLAGS=-s >"$work/windows-configure.log"
 # Linked without their symbol tables (-s), as the package's program is
 # stripped: the linker leaves the header's time stamp out, where strip would
-# write one in.
-cmake --build "$work/windows" -j "$jobs" --target glimmora glimmora_saver >"$work/windows-build.log"
+# write one in. The installer's target (cmake/PlatformWindows.cmake) copies
+# both into the zip's folder and makes the installer out of that folder.
+cmake --build "$work/windows" -j "$jobs" --target glimmora glimmora_saver glimmora_setup \
+    >"$work/windows-build.log"
+setup=glimmora-$version-windows-x64-setup.exe
+cp "$work/windows/$setup" "$work/dist/$setup"
 
 zip=glimmora-$version-windows-x64.zip
-step "$zip"
-cp "$work/windows/glimmora.exe" "$work/windows/glimmora.scr" "$work/windows/zip/"
+step "$zip and $setup"
 python3 - "$work/dist/$zip" "$work/windows/zip" <<'PYTHON'
 import os, sys, time, zipfile
 
@@ -115,9 +120,9 @@ tarball=glimmora-$version.tar.gz
 step "$tarball"
 git archive --format=tar --prefix="glimmora-$version/" "$commit" | gzip -9n >"$work/dist/$tarball"
 
-(cd "$work/dist" && sha256sum "$deb" "$zip" "$tarball" >SHA256SUMS)
+(cd "$work/dist" && sha256sum "$deb" "$zip" "$setup" "$tarball" >SHA256SUMS)
 mkdir -p "$out"
-for file in "$deb" "$zip" "$tarball" SHA256SUMS; do
+for file in "$deb" "$zip" "$setup" "$tarball" SHA256SUMS; do
     mv -f "$work/dist/$file" "$out/$file"
 done
 step "written to $out:"

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# tools/release.sh on the commit checked out writes the four files of a
-# release and nothing else: the sums hold for the other three; the package
+# tools/release.sh on the commit checked out writes the five files of a
+# release and nothing else, and writes the same bytes again in another
+# folder a day later (faketime) under another umask: the sums hold for the
+# other four; the package
 # has the project's version, files owned by root with the commit's time, the
 # project's copyright file, a program that prints its version, and no error
 # or warning about its copyright from lintian; the zip holds exactly the two
 # Windows files, whose resources carry the project's version, and LICENSE
 # and README.txt with Windows line ends, and whose headers hold no time
-# stamp; the source archive is byte for byte
+# stamp; the installer holds the zip's four files byte for byte and carries
+# the version; the source archive is byte for byte
 # what `git archive` gives; no binary holds the path it was built at.
 #
 #   test_release.sh [--windows-deps DIR]     (passed on to tools/release.sh)
@@ -27,6 +30,7 @@ version=$(sed -n 's/^project(Glimmora VERSION \([0-9.]*\).*/\1/p' "$repo/CMakeLi
 epoch=$(git -C "$repo" log -1 --format=%ct)
 deb=glimmora_${version}_amd64.deb
 zip=glimmora-$version-windows-x64.zip
+setup=glimmora-$version-windows-x64-setup.exe
 tarball=glimmora-$version.tar.gz
 
 # The release builds below a folder with a name found nowhere else, so a
@@ -53,9 +57,9 @@ check() {
     fi
 }
 
-exactly_four_files() {
+exactly_five_files() {
     local expected found
-    expected=$(printf '%s\n' "$deb" "$zip" "$tarball" SHA256SUMS | sort)
+    expected=$(printf '%s\n' "$deb" "$zip" "$setup" "$tarball" SHA256SUMS | sort)
     found=$(ls -A | sort)
     [[ $found == "$expected" ]] || { echo "found: $found"; return 1; }
 }
@@ -63,16 +67,19 @@ exactly_four_files() {
 sums_hold() {
     local listed
     listed=$(sed 's/^[0-9a-f]\{64\}  //' SHA256SUMS | sort)
-    [[ $listed == "$(printf '%s\n' "$deb" "$zip" "$tarball" | sort)" ]] || {
+    [[ $listed == "$(printf '%s\n' "$deb" "$zip" "$setup" "$tarball" | sort)" ]] || {
         echo "SHA256SUMS lists: $listed"
         return 1
     }
     sha256sum --strict -c SHA256SUMS
 }
 
-mkdir -p "$WORK_DIR/deb" "$WORK_DIR/zip"
+mkdir -p "$WORK_DIR/deb" "$WORK_DIR/zip" "$WORK_DIR/setup"
 dpkg-deb -x "$deb" "$WORK_DIR/deb"
 unzip -q "$zip" -d "$WORK_DIR/zip"
+# 7-Zip reads the installer's files: those of Program Files\Glimmora at the
+# top, the saver under $SYSDIR, the installer's own under $PLUGINSDIR.
+7zz x -bd -o"$WORK_DIR/setup" "$setup" >"$WORK_DIR/7zz.log" || fail "7zz could not read $setup: $(cat "$WORK_DIR/7zz.log")"
 
 package_fields() {
     [[ $(dpkg-deb -f "$deb" Package Version Architecture) == \
@@ -162,13 +169,61 @@ windows_resources() {
     bash "$repo/tests/windows/test_exe_resources.sh" "$WORK_DIR/zip/$1" "$version"
 }
 
+# What the installer installs is what the zip holds, and nothing else
+# besides its uninstaller and its own plug-ins.
+setup_holds_the_zips_files() {
+    local name listed
+    listed=$(cd "$WORK_DIR/setup" && find . -type f ! -path './$PLUGINSDIR/*' | sort)
+    echo "$listed"
+    [[ $listed == $'./$SYSDIR/glimmora.scr\n./LICENSE\n./README.txt\n./glimmora.exe\n./uninstall.exe' ]] ||
+        return 1
+    cmp "$WORK_DIR/zip/glimmora.scr" "$WORK_DIR/setup/\$SYSDIR/glimmora.scr" || return 1
+    for name in glimmora.exe LICENSE README.txt; do
+        cmp "$WORK_DIR/zip/$name" "$WORK_DIR/setup/$name" || return 1
+    done
+}
+
+# Windows shows the version in the installer's properties.
+setup_version() {
+    wrestool -x --raw --type=16 "$setup" | python3 -c '
+import re, sys
+text = sys.stdin.buffer.read().decode("utf-16-le", "replace")
+version = sys.argv[1]
+for key in ("ProductVersion", "FileVersion"):
+    found = re.search(key + "\x00+([^\x00]*)", text)
+    print(key, found and found.group(1))
+    assert found and found.group(1) == version
+' "$version"
+}
+
+# The same release again, a day later by the clock, in other folders, under
+# another umask: the same bytes in every file.
+made_again_the_same() {
+    local file differ=0
+    mkdir "$WORK_DIR/again"
+    (umask 077 && TMPDIR=$WORK_DIR/again faketime -f +1d \
+        "$repo/tools/release.sh" "${releaseOptions[@]}" "$WORK_DIR/dist-again") \
+        >"$WORK_DIR/release-again.log" 2>&1 || { tail -n 30 "$WORK_DIR/release-again.log"; return 1; }
+    grep '^\[release' "$WORK_DIR/release-again.log" | tail -n 1
+    for file in "$deb" "$zip" "$setup" "$tarball" SHA256SUMS; do
+        if cmp -s "$file" "$WORK_DIR/dist-again/$file"; then
+            echo "same: $file"
+        else
+            echo "differs: $file"
+            differ=1
+        fi
+    done
+    ((differ == 0))
+}
+
 source_is_git_archive() {
     cmp <(gzip -dc "$tarball") <(git -C "$repo" archive --format=tar --prefix="glimmora-$version/" HEAD)
 }
 
 no_build_path() {
     local file found=0
-    for file in "$WORK_DIR/deb/usr/bin/glimmora" "$WORK_DIR/zip/glimmora.exe" "$WORK_DIR/zip/glimmora.scr"; do
+    for file in "$WORK_DIR/deb/usr/bin/glimmora" "$WORK_DIR/zip/glimmora.exe" "$WORK_DIR/zip/glimmora.scr" \
+        "$setup" "$WORK_DIR/setup/uninstall.exe"; do
         if grep -a -q -e "$marker" -e "$repo" "$file"; then
             echo "$file holds a build path: $(grep -a -o -e "$marker[^[:cntrl:]]*" -e "$repo[^[:cntrl:]]*" "$file" | head -n3)"
             found=1
@@ -177,8 +232,8 @@ no_build_path() {
     ((found == 0))
 }
 
-check "exactly the four files" exactly_four_files
-check "SHA256SUMS holds for the other three" sums_hold
+check "exactly the five files" exactly_five_files
+check "SHA256SUMS holds for the other four" sums_hold
 check "the package is glimmora $version for amd64" package_fields
 check "the package's files are root's, with the commit's time" package_members_fixed
 check "the package's copyright, man page, changelog and AppStream file" package_texts_have_version
@@ -191,8 +246,11 @@ check "glimmora.exe: resources and version $version" windows_resources glimmora.
 check "glimmora.scr: resources and version $version" windows_resources glimmora.scr
 check "glimmora.exe: no time stamp, no symbols" windows_header glimmora.exe
 check "glimmora.scr: no time stamp, no symbols" windows_header glimmora.scr
+check "the installer holds the zip's files and its uninstaller" setup_holds_the_zips_files
+check "the installer carries version $version" setup_version
 check "the source archive is git archive's" source_is_git_archive
 check "no build path in the binaries" no_build_path
+check "made again a day later elsewhere: the same bytes" made_again_the_same
 echo "Release: $passes passed, $failures failed"
 ((failures == 0)) || fail "$failures checks of the release failed"
 echo "PASS: the release of $version"

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # One command from a clean clone to build-windows/glimmora.exe, the same
-# program as the screen saver build-windows/glimmora.scr, and the cross-built
-# unit tests (build-windows/tests/glimmora_tests.exe): builds the
+# program as the screen saver build-windows/glimmora.scr, their installer
+# build-windows/glimmora-VERSION-windows-x64-setup.exe (NSIS, see
+# packaging/windows/glimmora.nsi), and the cross-built unit tests
+# (build-windows/tests/glimmora_tests.exe): builds the
 # static libjpeg and libpng once, then configures and builds with mingw-w64.
 #
 #   tools/windows/build.sh [BUILD_DIR]     (default: build-windows)
@@ -15,4 +17,4 @@ jobs=${GLIMMORA_JOBS:-2}
 cmake -S "$repo" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DGLIMMORA_WINDOWS_DEPS="$build/deps/prefix"
 cmake --build "$build" -j "$jobs"
-echo "Built $build/glimmora.exe and $build/glimmora.scr"
+echo "Built $build/glimmora.exe, $build/glimmora.scr and their installer in $build"
