@@ -267,7 +267,7 @@ class Touch(PageTest):
         # next frame, pixel for pixel, and each differs from the still alone.
         plain = self.still_through_bar([])
         cases = [
-            (["Fewer reflections"], [KeyCodes.ARROW_LEFT] * 3),
+            (["Fewer reflections"] * 3, [KeyCodes.ARROW_LEFT] * 3),
             (["More reflections"] * 3, [KeyCodes.ARROW_RIGHT] * 3),
             (["Preset 1"], ["1"]),
             (["Mirrors"], ["m"]),
@@ -383,8 +383,8 @@ class Installable(unittest.TestCase):
         page = pd.Page(url)
         try:
             page.open()
-            version = re.search(r"project\(Glimmora VERSION ([0-9.]+)",
-                                open(os.path.join(REPO, "CMakeLists.txt")).read()).group(1)
+            with open(os.path.join(REPO, "CMakeLists.txt")) as lists:
+                version = re.search(r"project\(Glimmora VERSION ([0-9.]+)", lists.read()).group(1)
             kept = page.driver.execute_async_script(
                 "var done = arguments[0]; navigator.serviceWorker.ready.then(function() {"
                 "  var wait = function() { caches.keys().then(function(names) {"
