@@ -38,7 +38,7 @@ target_include_directories(glimmora_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform
                            PRIVATE ${CMAKE_SOURCE_DIR})
 
 # The page's host.
-add_library(glimmora_hosts STATIC app/web/web_host.cpp)
+add_library(glimmora_hosts STATIC app/web/web_host.cpp app/web/page_address.cpp)
 
 # Static data from 64 KiB up, so that no address of it passes for a numbered
 # resource name; no file system but the memory one the snapshots go to.
@@ -46,6 +46,25 @@ add_executable(glimmora app/web/web_entry.cpp)
 target_link_libraries(glimmora PRIVATE glimmora_hosts)
 target_link_options(glimmora PRIVATE -sGLOBAL_BASE=65536 -sMAX_WEBGL_VERSION=2
   -sMIN_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web
-  "-sEXPORTED_RUNTIME_METHODS=['FS']" -sEXIT_RUNTIME=0)
+  "-sEXPORTED_RUNTIME_METHODS=['FS','UTF8ToString']" -sEXIT_RUNTIME=0)
+
+
+# The page's files beside the program: the service worker, whose cache is
+# named after this release's version so that a new release's files replace
+# the old, and the home-screen icons, the program's icon enlarged pixel for
+# pixel (32 to 192 and 512) so the pixel art stays crisp.
+configure_file(${CMAKE_SOURCE_DIR}/app/web/service-worker.js.in
+               ${CMAKE_BINARY_DIR}/service-worker.js @ONLY)
+find_program(GLIMMORA_CONVERT convert REQUIRED)
+set(GLIMMORA_PAGE_ICONS)
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
+    COMMAND ${GLIMMORA_CONVERT} ${CMAKE_SOURCE_DIR}/resources/glimmora_icon.png -sample ${size}x${size}
+            -strip -define png:exclude-chunks=date,time ${CMAKE_BINARY_DIR}/icon-${size}.png
+    DEPENDS ${CMAKE_SOURCE_DIR}/resources/glimmora_icon.png VERBATIM)
+  list(APPEND GLIMMORA_PAGE_ICONS ${CMAKE_BINARY_DIR}/icon-${size}.png)
+endforeach()
+add_custom_target(glimmora_page_icons DEPENDS ${GLIMMORA_PAGE_ICONS})
+add_dependencies(glimmora glimmora_page_icons)
 
 set(GLIMMORA_PLATFORM_FOLDERS)

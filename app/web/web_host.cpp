@@ -6,19 +6,19 @@
 // at all. Snapshots land in the page's memory file system and are handed to
 // the browser as downloads.
 //
-// An address with `?still=SEED` draws the gallery's kind of picture: a scene
-// seeded with calendar second SEED on a clock that moves 1/30 s a frame, the
-// keys of `keys=` (names joined by commas: a letter or digit, Left, Right,
-// Up, Down, each with an optional *COUNT) pressed before its first frame,
-// which is the only one drawn.
+// The page's address (page_address.h) may ask for a still: a scene seeded
+// with calendar second SEED on a clock that moves 1/30 s a frame, its keys
+// pressed before its first frame, which is the only one drawn. It may ask
+// for a look too (reflections, mirrors, glow, seed), which a new window gets
+// as the keys would give it. The page's own controls (its bar of buttons,
+// swipes, the share key) reach the window through the functions exported
+// at the end, as keys do.
 #include <dirent.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +27,7 @@
 #include "app/gl_window.h"
 #include "app/shell_start.h"
 #include "app/standalone_program.h"
+#include "app/web/page_address.h"
 #include "app/web/web_host.h"
 #include "render/kaleidoscope.h"
 
@@ -36,18 +37,16 @@ namespace {
 // milliseconds is drawn now rather than a whole refresh later.
 const double frameSlackMs = 4;
 
-// The page's address's settings for a still.
-struct StillRequest {
-    bool wanted = false;
-    int64_t seedSeconds = 0;
-    std::vector<int> keys;
-};
-
 struct WebHost {
     AppInstance application;
     GlWindow window;
     FrameHost frames;
-    StillRequest still;
+    PageAddress address;
+    // The pattern's seed, shared with the look: the calendar second (modulo
+    // 256) a scene without one in the address would have taken.
+    int seed = 0;
+    // The look's query the page last asked for; kept for the page to read.
+    std::string lookText;
     // The still's clock: frames drawn, each 1/30 s on from the last.
     int64_t stillFrames = 0;
     // When the last frame ended, in the page's milliseconds.
@@ -61,65 +60,24 @@ struct WebHost {
 
 const int64_t stillCounterFrequency = 1000;
 
-// The value of a parameter of the page's address, or empty.
-EM_JS(char*, readAddressParameter, (const char* name), {
-    var value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (value == null) return 0;
+// The search part of the page's address, no longer than `limit` characters
+// (a longer one is cut one past it, so that its length shows).
+EM_JS(char*, readAddressQuery, (int limit), {
+    var value = location.search.slice(0, limit + 1);
     var size = lengthBytesUTF8(value) + 1;
     var text = _malloc(size);
     stringToUTF8(value, text, size);
     return text;
 });
 
-std::string addressParameter(const char* name) {
-    char* value = readAddressParameter(name);
-    if (!value) return std::string();
-    std::string text = value;
-    std::free(value);
-    return text;
-}
-
-// The virtual key of one name of `keys=`, 0 for none.
-int keyNamed(const std::string& name) {
-    if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0])))
-        return std::toupper(static_cast<unsigned char>(name[0]));
-    static const struct {
-        const char* name;
-        int key;
-    } named[] = {{"Left", VK_LEFT}, {"Right", VK_RIGHT}, {"Up", VK_UP}, {"Down", VK_DOWN}};
-    for (const auto& entry : named)
-        if (name == entry.name) return entry.key;
-    return 0;
-}
-
-std::vector<int> keysNamed(const std::string& list) {
-    std::vector<int> keys;
-    size_t start = 0;
-    while (start < list.size()) {
-        size_t end = list.find(',', start);
-        if (end == std::string::npos) end = list.size();
-        std::string item = list.substr(start, end - start);
-        int count = 1;
-        const size_t star = item.find('*');
-        if (star != std::string::npos) {
-            count = std::atoi(item.c_str() + star + 1);
-            item.resize(star);
-        }
-        const int key = keyNamed(item);
-        for (int i = 0; key && i < count; ++i) keys.push_back(key);
-        start = end + 1;
-    }
-    return keys;
-}
-
-StillRequest stillFromAddress() {
-    StillRequest still;
-    const std::string seed = addressParameter("still");
-    if (seed.empty()) return still;
-    still.wanted = true;
-    still.seedSeconds = std::atoll(seed.c_str());
-    still.keys = keysNamed(addressParameter("keys"));
-    return still;
+PageAddress addressOfPage() {
+    char* query = readAddressQuery(static_cast<int>(maxQueryLength));
+    PageAddress address = parsePageAddress(query ? query : "");
+    std::free(query);
+    // Each on a line of its own: the page shows each as one console warning.
+    for (const std::string& warning : address.warnings)
+        std::fprintf(stderr, "glimmora: address: %s\n", warning.c_str());
+    return address;
 }
 
 EM_JS(void, offerDownload, (const char* name), {
@@ -171,29 +129,43 @@ bool openWindow(WebHost& host) {
     options.glowMethod = FastGlowMethod::summedImage;
     options.sumGlowOnThread = false;
     options.magnifiedTilesOwnFilter = false;
-    if (host.still.wanted) {
+    if (host.address.still) {
         resetFrameClock();
         host.stillFrames = 0;
         WebHost* clock = &host;
-        const int64_t seed = host.still.seedSeconds;
+        const int64_t seed = host.address.stillSeconds;
         options.time =
             TimeSource{[clock] { return clock->stillFrames * stillCounterFrequency / 30; },
                        [] { return stillCounterFrequency; }, [seed] { return seed; }};
+    } else {
+        // The system's clock, seeded as it would be, but with a seed the page
+        // knows, so that it can share it.
+        const int64_t seed = host.seed;
+        options.time = systemTimeSource();
+        options.time.calendarSeconds = [seed] { return seed; };
     }
     if (!openProgramWindow(host.window, options)) return false;
     host.frames.messagesOf = host.window.windowHandle;
-    // The still's keys come as the user's would, taken before its frame.
-    for (int key : host.still.keys) PostMessageA(host.window.windowHandle, WM_KEYDOWN, key, 1);
+    // The look's keys, then the still's, come as the user's would, taken
+    // before the first frame.
+    std::vector<int> keys = lookKeys(host.address.look);
+    keys.insert(keys.end(), host.address.keys.begin(), host.address.keys.end());
+    for (int key : keys) PostMessageA(host.window.windowHandle, WM_KEYDOWN, key, 1);
     return true;
 }
 
 EM_BOOL onAnimationFrame(double now, void* data) {
     WebHost& host = *static_cast<WebHost*>(data);
     if (now - host.lastFrameEnd + frameSlackMs < frameDelayMs(host.window)) return EM_TRUE;
-    // A still is drawn once; keys after it still work, without new frames.
-    if (host.still.wanted && host.frameCount > 0 && host.window.snapshotsRequested == 0)
-        return EM_TRUE;
-    if (host.still.wanted) ++host.stillFrames;
+    // A still is drawn once; keys after it are taken, but only a snapshot
+    // asked for draws another frame (with what they changed).
+    if (host.address.still && host.frameCount > 0) {
+        if (dispatchWaitingMessages(host.window.windowHandle))
+            PostMessageA(host.window.windowHandle, WM_QUIT, 0, 0);
+        else if (host.window.snapshotsRequested == 0)
+            return EM_TRUE;
+    }
+    if (host.address.still) ++host.stillFrames;
     const double started = emscripten_get_now();
     const FrameTurn turn = runFrameTurn(host.window, host.frames);
     // A P among the messages this turn took was served by its frame.
@@ -231,10 +203,43 @@ WebHost& webHost() {
 extern "C" EMSCRIPTEN_KEEPALIVE unsigned glimmoraFrameCount() { return webHost().frameCount; }
 extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraDrawingMs() { return webHost().drawingMs; }
 extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraFirstFrameAt() { return webHost().firstFrameAt; }
+// The bytes of the page's WebAssembly memory, which only grows.
+extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraMemoryBytes() {
+    return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536;
+}
+// 1 when the page draws a still.
+extern "C" EMSCRIPTEN_KEEPALIVE int glimmoraIsStill() { return webHost().address.still ? 1 : 0; }
+
+// A key from the page's own controls, taken as a typed one is.
+extern "C" EMSCRIPTEN_KEEPALIVE void glimmoraPress(int key) {
+    WebHost& host = webHost();
+    if (currentWindow && host.window.windowHandle && key > 0 && key < 256)
+        PostMessageA(host.window.windowHandle, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+}
+
+// The current look as the share address's query (without '?'), empty
+// before the scene is made; valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* glimmoraLookQuery() {
+    WebHost& host = webHost();
+    const Kaleidoscope* scene = currentWindow ? host.window.scene : nullptr;
+    const int seed = host.address.still
+                         ? static_cast<int>(((host.address.stillSeconds % 256) + 256) % 256)
+                         : host.seed;
+    host.lookText =
+        scene ? lookQuery(scene->nbrReflections, !scene->mirrorsOff, !scene->glowOff, seed)
+              : std::string();
+    return host.lookText.c_str();
+}
 
 int runWebHost() {
     WebHost& host = webHost();
-    host.still = stillFromAddress();
+    host.address = addressOfPage();
+    if (host.address.look.hasSeed) {
+        host.seed = host.address.look.seed;
+    } else {
+        const int64_t now = systemTimeSource().calendarSeconds();
+        host.seed = static_cast<int>(((now % 256) + 256) % 256);
+    }
     startShell(ShellStart{GetModuleHandleA(nullptr), 0, 0, 1}, host.application, host.window);
     if (!registerWindowClass(host.application) || !openWindow(host)) {
         MessageBoxA(nullptr, "Error Creating OpenGL Window", "Error", MB_OK);

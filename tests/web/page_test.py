@@ -1,16 +1,21 @@
 """The built page (tools/web/build.sh) in headless Chromium on SwiftShader:
 the figure, the keys (F1's full screen too), the snapshot download, the
-canvas following the window and the device scale, a hidden tab, and the
+canvas following the window and the device scale, a hidden tab, the
 gallery's stills drawn by the page against the committed pictures
-(docs/images, shown by the README and docs/keys.md).
+(docs/images, shown by the README and docs/keys.md); on a phone's touch
+screen the bar of commands and the swipe; a look shared by its address; the
+page opened again offline with its manifest; and hostile addresses.
 
     /usr/bin/python3 tests/web/page_test.py [BUILD_DIR]   (default: build-web)
 """
 
+import json
 import os
+import re
 import sys
 import time
 import unittest
+import urllib.parse
 
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(REPO, "tools", "web"))
@@ -27,6 +32,13 @@ OVERLAY_COLOUR = (128, 128, 191)
 # more than 32 levels apart (the overlay's glyphs come from another font).
 STILL_MEAN_BOUND = 2.0
 STILL_FAR_SHARE_BOUND = 0.005
+# A phone's viewport in CSS pixels (at device scale 1 here: SwiftShader draws
+# three times the pixels slowly; tools/web/measure-page.py measures scale 3).
+PHONE = (390, 844)
+# The page's WebAssembly memory under any address is bounded by the page's
+# own at the same size with the most reflections (the address's own parts
+# are bounded to a few KB).
+MOST_REFLECTIONS = "?reflections=60&still=7"
 
 
 class PageTest(unittest.TestCase):
@@ -190,6 +202,288 @@ class GalleryStills(PageTest):
                       (name, largest, mean, 100 * far))
                 self.assertLess(mean, STILL_MEAN_BOUND)
                 self.assertLess(far, STILL_FAR_SHARE_BOUND)
+
+
+def look_of(query):
+    return dict(urllib.parse.parse_qsl(query))
+
+
+class Touch(PageTest):
+    """A phone: a mobile viewport with a touch screen, touches sent through
+    the DevTools protocol as a finger's."""
+
+    def bar_shown(self):
+        return self.page.script(
+            "var bar = document.getElementById('bar');"
+            " return !bar.hidden && bar.getBoundingClientRect().height > 0")
+
+    def test_a_tap_shows_the_bar_of_labelled_buttons_which_hides_again(self):
+        width, height = PHONE
+        self.page.open("", width, height, touch=True)
+        self.assertTrue(self.page.script("return matchMedia('(pointer: coarse)').matches"))
+        self.assertIn("Tap", self.page.script("return document.getElementById('keys').textContent"))
+        # Hidden, the bar is nothing on the page: the canvas has it all.
+        self.assertFalse(self.bar_shown())
+        self.assertEqual(self.page.script(
+            "return document.elementFromPoint(%d, %d).id" % (width // 2, height - 5)), "canvas")
+        self.assertEqual(self.page.canvas_size(), (width, height))
+        self.page.tap(width // 2, height // 2)
+        self.assertTrue(self.bar_shown())
+        labels = self.page.script(
+            "return Array.from(document.querySelectorAll('#bar > *'),"
+            " function(b) { return [b.tagName, b.textContent.trim()]; })")
+        self.assertEqual(len(labels), 10)
+        for tag, label in labels:
+            self.assertEqual(tag, "BUTTON")
+            self.assertTrue(label)
+        deadline = time.time() + 10
+        while self.bar_shown() and time.time() < deadline:
+            time.sleep(0.2)
+        self.assertFalse(self.bar_shown())
+        self.page.wait_frames(2)
+
+    def still_through_bar(self, buttons):
+        """The gallery's still at a phone's size with the bar's buttons
+        tapped after its frame, then its Snapshot."""
+        width, height = PHONE
+        self.page.open("?still=%d" % pd.GALLERY_SEED, width, height, touch=True)
+        self.page.tap(width // 2, height // 3)
+        for button in buttons + ["Snapshot"]:
+            index = self.page.script(
+                "return Array.from(document.querySelectorAll('#bar button'),"
+                " function(b) { return b.textContent.trim(); }).indexOf(%r)" % button)
+            self.assertGreaterEqual(index, 0, button)
+            self.page.tap_element("#bar button:nth-of-type(%d)" % (index + 1))
+        return pd.snapshot(self.page, width, height)
+
+    def still_through_keys(self, keys):
+        width, height = PHONE
+        self.page.open("?still=%d" % pd.GALLERY_SEED, width, height)
+        self.page.press(keys + ["p"])
+        return pd.snapshot(self.page, width, height)
+
+    def test_the_bars_buttons_do_what_the_keys_do(self):
+        # Tapped buttons and typed keys after the still's frame give the same
+        # next frame, pixel for pixel, and each differs from the still alone.
+        plain = self.still_through_bar([])
+        cases = [
+            (["Fewer reflections"] * 3, [KeyCodes.ARROW_LEFT] * 3),
+            (["More reflections"] * 3, [KeyCodes.ARROW_RIGHT] * 3),
+            (["Preset 1"], ["1"]),
+            (["Mirrors"], ["m"]),
+            (["Glow"], ["s"]),
+            (["New pattern"], [KeyCodes.ARROW_DOWN]),
+        ]
+        tapped = {}
+        for buttons, keys in cases:
+            with self.subTest(buttons=buttons):
+                tapped[buttons[0]] = self.still_through_bar(buttons)
+                typed = self.still_through_keys(keys)
+                largest, _, _ = pd.difference(tapped[buttons[0]], typed)
+                self.assertEqual(largest, 0)
+                self.assertGreater(pd.difference(tapped[buttons[0]], plain)[1], 0.5)
+        # As the keys' own tests see them: five reflections after the first
+        # preset, no mirror symmetry without the mirrors.
+        samples = pd.polar_samples(tapped["Preset 1"])
+        at72 = pd.wedge_mirror_difference(samples, 72)
+        self.assertLess(at72, 0.4 * pd.wedge_mirror_difference(samples, 36))
+        self.assertGreater(pd.best_mirror_difference(pd.polar_samples(tapped["Mirrors"])),
+                           4 * pd.best_mirror_difference(pd.polar_samples(plain)))
+
+    def test_statistics_and_full_screen_buttons(self):
+        width, height = PHONE
+        self.page.open("", width, height, touch=True)
+        self.page.script("document.getElementById('keys').style.display = 'none'")
+        overlay = lambda image: int(
+            (abs(image[60:140, 40:320] - OVERLAY_COLOUR).max(axis=2) <= 3).sum())
+        # The bar lies at the bottom, the overlay's lines at the top.
+        self.assertLess(overlay(self.page.canvas()), 20)
+        self.page.tap(width // 2, height // 3)
+        self.page.tap_element("#bar button:nth-of-type(7)")
+        self.page.wait_frames(3)
+        self.assertGreater(overlay(self.page.canvas()), 150)
+        self.page.tap_element("#bar button:nth-of-type(10)")
+        deadline = time.time() + 5
+        while not self.page.script("return document.fullscreenElement !== null") \
+                and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(self.page.script("return document.fullscreenElement !== null"))
+        self.page.script("document.exitFullscreen()")
+
+    def test_a_sideways_swipe_steps_the_reflections_as_the_arrows_do(self):
+        width, height = PHONE
+        self.page.open("", width, height, touch=True)
+        self.page.script("document.getElementById('keys').style.display = 'none'")
+        self.assertEqual(look_of(self.page.look())["reflections"], "10")
+        # 120 pixels right: ten steps of the arrow, one reflection more.
+        self.page.swipe(100, 220, height // 2)
+        self.page.wait_frames(2)
+        self.assertEqual(look_of(self.page.look())["reflections"], "11")
+        # 720 pixels left in three strokes: sixty steps, down to five.
+        for start in (350, 350, 170):
+            self.page.swipe(start, 50, height // 2)
+        self.page.wait_frames(3)
+        self.assertEqual(look_of(self.page.look())["reflections"], "5")
+        self.assertFalse(self.page.script("return !document.getElementById('bar').hidden"))
+        samples = pd.polar_samples(self.page.canvas())
+        self.assertLess(pd.wedge_mirror_difference(samples, 72),
+                        0.4 * pd.wedge_mirror_difference(samples, 36))
+
+
+class SharedLook(PageTest):
+    def test_the_share_address_gives_the_same_look_and_still_elsewhere(self):
+        self.page.driver.execute_cdp_cmd("Browser.grantPermissions", {
+            "permissions": ["clipboardReadWrite", "clipboardSanitizedWrite"],
+            "origin": self.page.url.rsplit("/", 1)[0]})
+        self.open_live()
+        keys = ["2"] + [KeyCodes.ARROW_RIGHT] * 5 + ["m", "s"]
+        self.after_keys(keys)
+        self.page.press(["l"])
+        deadline = time.time() + 5
+        while "Link" not in self.page.script(
+                "return document.getElementById('status').textContent") \
+                and time.time() < deadline:
+            time.sleep(0.05)
+        address = self.page.driver.execute_async_script(
+            "var done = arguments[0]; navigator.clipboard.readText().then(done,"
+            " function(error) { done('no clipboard: ' + error); })")
+        self.assertTrue(address.startswith(self.page.url + "?"), address)
+        self.assertIn(address, self.page.script(
+            "return document.getElementById('status').textContent"))
+        query = address.split("?", 1)[1]
+        shared = look_of(query)
+        self.assertEqual(
+            {name: shared[name] for name in ("reflections", "mirrors", "glow")},
+            {"reflections": "7.5", "mirrors": "0", "glow": "0"})
+        seed = int(shared["seed"])
+        # Another browser, the same address: the same look, the same seed.
+        other = pd.Page(self.page.url)
+        try:
+            other.open(address[len(self.page.url):])
+            self.assertEqual(other.look(), query)
+            look = "reflections=%s&mirrors=0&glow=0" % shared["reflections"]
+            received = pd.render_still(other, 640, 480, "", seed=seed, look=look)
+        finally:
+            other.close()
+        sent = pd.render_still(self.page, 640, 480, "2,Right*5,M,S", seed=seed)
+        largest, mean, far = pd.difference(received, sent)
+        print("shared still, seed %d: largest %d mean %.3f beyond 32 levels %.3f%%"
+              % (seed, largest, mean, 100 * far))
+        self.assertLess(mean, STILL_MEAN_BOUND)
+        self.assertLess(far, STILL_FAR_SHARE_BOUND)
+
+
+class Installable(unittest.TestCase):
+    """The page opened again without a network, from its service worker's
+    cache; its web app manifest as the browser reads it."""
+
+    def test_a_second_visit_offline_draws_the_figure(self):
+        server = pd.served(BUILD)
+        url = server.__enter__()
+        page = pd.Page(url)
+        try:
+            page.open()
+            with open(os.path.join(REPO, "CMakeLists.txt")) as lists:
+                version = re.search(r"project\(Glimmora VERSION ([0-9.]+)", lists.read()).group(1)
+            kept = page.driver.execute_async_script(
+                "var done = arguments[0]; navigator.serviceWorker.ready.then(function() {"
+                "  var wait = function() { caches.keys().then(function(names) {"
+                "    if (names.length == 0) return setTimeout(wait, 100);"
+                "    caches.open(names[0]).then(function(c) { return c.keys(); })"
+                "      .then(function(r) { if (r.length < 7) return setTimeout(wait, 100);"
+                "        done([names, r.map(function(q) { return q.url; })]); }); }); };"
+                "  wait(); })")
+            names, files = kept
+            self.assertEqual(names, ["glimmora-" + version])
+            self.assertEqual(sorted(f.rsplit("/", 1)[1] for f in files),
+                             ["", "glimmora.js", "glimmora.wasm", "icon-192.png", "icon-512.png",
+                              "index.html", "manifest.webmanifest"])
+            # No network at all: the browser's offline mode and no server.
+            server.__exit__(None, None, None)
+            server = None
+            page.driver.execute_cdp_cmd("Network.enable", {})
+            page.driver.execute_cdp_cmd("Network.emulateNetworkConditions", {
+                "offline": True, "latency": 0, "downloadThroughput": -1,
+                "uploadThroughput": -1})
+            page.open("?reflections=5")
+            self.assertTrue(page.script("return navigator.serviceWorker.controller !== null"))
+            page.script("document.getElementById('keys').style.display = 'none'")
+            page.wait_frames(3)
+            samples = pd.polar_samples(page.canvas())
+            self.assertLess(pd.wedge_mirror_difference(samples, 72),
+                            0.4 * pd.wedge_mirror_difference(samples, 36))
+        finally:
+            page.close()
+            if server:
+                server.__exit__(None, None, None)
+
+    def test_the_manifest_names_the_page_its_icons_and_full_screen(self):
+        with pd.served(BUILD) as url:
+            page = pd.Page(url)
+            try:
+                page.open()
+                read = page.driver.execute_cdp_cmd("Page.getAppManifest", {})
+            finally:
+                page.close()
+        self.assertEqual(read["errors"], [])
+        manifest = json.loads(read["data"])
+        self.assertEqual(manifest["name"], "Glimmora")
+        self.assertEqual(manifest["display"], "fullscreen")
+        self.assertEqual(manifest["background_color"], "#000000")
+        self.assertTrue(os.path.exists(os.path.join(BUILD, manifest["start_url"])))
+        sizes = {}
+        for icon in manifest["icons"]:
+            with Image.open(os.path.join(BUILD, icon["src"])) as picture:
+                self.assertEqual(picture.format, "PNG")
+                self.assertEqual("%dx%d" % picture.size, icon["sizes"])
+                sizes[picture.size[0]] = picture
+        self.assertEqual(sorted(sizes), [192, 512])
+
+
+# Hostile addresses: the part that breaks the rules, and how many warnings
+# the page must give for it.
+HOSTILE_ADDRESSES = [
+    ("huge count", "?still=7&keys=Right*2000000000", 1),
+    ("count beyond 64 bits", "?still=7&keys=Left*" + "9" * 40, 1),
+    ("too many presses", "?still=7&keys=" + ",".join(["Right*500"] * 5), 1),
+    ("too many words", "?still=7&keys=" + ",".join(["M"] * 100), 1),
+    ("very long parameter", "?still=7&keys=" + "Right" * 20000, 1),
+    ("very long address", "?seed=" + "7" * 100000, 1),
+    ("negative values", "?still=-7&seed=-1&reflections=-40", 3),
+    ("non-numeric values", "?still=abc&seed=x&reflections=lots&mirrors=maybe", 4),
+    ("exponent and infinity", "?reflections=1e999&seed=Infinity", 2),
+    ("unknown keys", "?still=7&keys=Escape,F13,Home,%00", 4),
+    ("unknown parameters", "?colour=red&%ff%fe=1&__proto__=x", 3),
+    ("repeated parameters", "?seed=1&seed=2&seed=3&glow=0&glow=1", 3),
+    ("many parameters", "?" + "&".join("p%d=1" % i for i in range(1000)), 17),
+]
+
+
+class HostileAddresses(PageTest):
+    def test_each_draws_the_figure_in_bounded_memory_with_one_warning_each(self):
+        self.page.record_warnings()
+        plain_seconds = self.page.open("")
+        self.page.open(MOST_REFLECTIONS)
+        bound = self.page.script("return Module._glimmoraMemoryBytes()")
+        print("plain page: first frame %.2f s; memory bound (%s) %.1f MB"
+              % (plain_seconds, MOST_REFLECTIONS, bound / 1e6))
+        for name, query, warnings in HOSTILE_ADDRESSES:
+            with self.subTest(address=name):
+                seconds = self.page.open(query)
+                self.page.script("document.getElementById('keys').style.display = 'none'")
+                memory = self.page.script("return Module._glimmoraMemoryBytes()")
+                given = [text for text in self.page.script("return window.consoleWarnings")
+                         if text.startswith("glimmora: address:")]
+                image = self.page.canvas()
+                x, y = pd.brightness_centre(image)
+                print("%-22s first frame %.2f s, memory %.1f MB, %d warnings, mean level %.0f"
+                      % (name, seconds, memory / 1e6, len(given), image.mean()))
+                self.assertEqual(len(given), warnings, given)
+                self.assertLessEqual(memory, bound)
+                self.assertLess(seconds, max(10, 3 * plain_seconds))
+                self.assertGreater(image.mean(), 10)
+                self.assertAlmostEqual(x, 0.5, delta=0.06)
+                self.assertAlmostEqual(y, 0.5, delta=0.06)
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 """The page's figures in headless Chromium on SwiftShader: the sizes of
 glimmora.wasm and glimmora.js, the time to the first frame, and frames a
 second (with the milliseconds of the program's own drawing per frame) at
-1024 x 768 and 640 x 480, with the glow and without.
+1024 x 768 and 640 x 480, with the glow and without, and the same at a
+phone's viewport: 390 x 844 CSS pixels at device scale 3 (1170 x 2532
+pixels), a touch screen.
 
     /usr/bin/python3 tools/web/measure-page.py [BUILD_DIR] [SECONDS]
 
@@ -19,8 +21,11 @@ import page_driver as pd  # noqa: E402
 REPO = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def frames_a_second(page, width, height, keys, seconds):
-    page.open("", width, height)
+PHONE = (390, 844, 3)
+
+
+def frames_a_second(page, width, height, keys, seconds, scale=1, touch=False):
+    page.open("", width, height, scale, touch=touch)
     if keys:
         page.press(keys)
     page.wait_frames(5)
@@ -52,6 +57,14 @@ def main():
                     rate, drawing = frames_a_second(page, width, height, keys, seconds)
                     print("%4d x %-4d %-8s %5.1f frames a second, %5.1f ms of drawing a frame"
                           % (width, height, glow, rate, drawing))
+            width, height, scale = PHONE
+            first = page.open("", width, height, scale, touch=True)
+            print("phone %d x %d at %d: canvas %d x %d, first frame %.2f s after navigation"
+                  % (width, height, scale, *page.canvas_size(), first))
+            for glow, keys in (("glow", ""), ("no glow", "s")):
+                rate, drawing = frames_a_second(page, width, height, keys, seconds, scale, True)
+                print("phone %dx%d@%d %-8s %5.1f frames a second, %5.1f ms of drawing a frame"
+                      % (width, height, scale, glow, rate, drawing))
         finally:
             page.close()
 

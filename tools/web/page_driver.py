@@ -73,14 +73,19 @@ class Page:
         self.driver.quit()
         shutil.rmtree(self.downloads, ignore_errors=True)
 
-    def set_viewport(self, width, height, scale=1):
+    def set_viewport(self, width, height, scale=1, touch=False):
+        """The viewport's size and device scale; `touch` makes it a phone's:
+        a mobile viewport with a touch screen (`pointer: coarse`)."""
         self.driver.execute_cdp_cmd("Emulation.setDeviceMetricsOverride", {
-            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+            "width": width, "height": height, "deviceScaleFactor": scale, "mobile": touch})
+        self.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
+                                    {"enabled": touch, "maxTouchPoints": 5} if touch
+                                    else {"enabled": False})
 
-    def open(self, query="", width=640, height=480, scale=1, timeout=20):
+    def open(self, query="", width=640, height=480, scale=1, timeout=20, touch=False):
         """Loads the page at the viewport's size; returns the seconds from the
         start of loading to the end of the first frame."""
-        self.set_viewport(width, height, scale)
+        self.set_viewport(width, height, scale, touch)
         self.driver.get(self.url + query)
         deadline = time.time() + timeout
         while self.frame_count() < 1:
@@ -109,6 +114,42 @@ class Page:
         """Sends keys to the page as a user types them (selenium Keys too)."""
         from selenium.webdriver.common.action_chains import ActionChains
         ActionChains(self.driver).send_keys(*keys).perform()
+
+    def touch(self, kind, points):
+        self.driver.execute_cdp_cmd("Input.dispatchTouchEvent", {
+            "type": kind, "touchPoints": [{"x": x, "y": y} for x, y in points]})
+
+    def tap(self, x, y):
+        """A finger down and up again at a point of the viewport (CSS pixels)."""
+        self.touch("touchStart", [(x, y)])
+        self.touch("touchEnd", [])
+
+    def tap_element(self, selector):
+        x, y = self.driver.execute_script(
+            "var r = document.querySelector(arguments[0]).getBoundingClientRect();"
+            " return [r.left + r.width / 2, r.top + r.height / 2]", selector)
+        self.tap(x, y)
+
+    def swipe(self, x0, x1, y, step=10):
+        """A finger drawn sideways from x0 to x1 in moves of `step` pixels."""
+        self.touch("touchStart", [(x0, y)])
+        direction = 1 if x1 > x0 else -1
+        for x in range(x0 + direction * step, x1 + direction, direction * step):
+            self.touch("touchMove", [(x, y)])
+        self.touch("touchEnd", [])
+
+    def record_warnings(self):
+        """From the next load on, the page's console warnings are kept in
+        window.consoleWarnings (they go to the console as well)."""
+        self.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": (
+            "window.consoleWarnings = [];"
+            " (function(warn) { console.warn = function() {"
+            "   window.consoleWarnings.push(Array.prototype.join.call(arguments, ' '));"
+            "   return warn.apply(console, arguments); }; })(console.warn);")})
+
+    def look(self):
+        """The page's current look as its share address's query."""
+        return self.script("return Module.UTF8ToString(Module._glimmoraLookQuery())")
 
     def canvas_size(self):
         return tuple(self.script(
@@ -208,15 +249,20 @@ GALLERY_STILLS = [
 ]
 
 
-def render_still(page, width, height, keys, seed=GALLERY_SEED):
-    """The page's still for the keys, as its snapshot (P) saved it: exact
-    canvas pixels, RGB, rows top first."""
+def render_still(page, width, height, keys, seed=GALLERY_SEED, look=""):
+    """The page's still for the keys (and a look's parameters), as its
+    snapshot (P) saved it: exact canvas pixels, RGB, rows top first."""
     words = ",".join(word for word in (keys, "P") if word)
-    page.open("?still=%d&keys=%s" % (seed, words), width, height)
+    page.open("?still=%d&keys=%s%s" % (seed, words, "&" + look if look else ""), width, height)
+    return snapshot(page, width, height)
+
+
+def snapshot(page, width, height):
+    """The snapshot the page downloads next, as pixels; the file is removed."""
     name = "snap_%03d_x_%03d_1.png" % (width, height)
     path = page.downloaded(name)
     if path is None:
-        raise AssertionError("the still's snapshot %s was not downloaded" % name)
+        raise AssertionError("the snapshot %s was not downloaded" % name)
     with Image.open(path) as picture:
         pixels = numpy.asarray(picture.convert("RGB"), dtype=numpy.float64)
     os.remove(path)
@@ -228,8 +274,13 @@ def difference_from(pixels, reference_path):
     share of pixels more than 32 levels apart."""
     with Image.open(reference_path) as picture:
         reference = numpy.asarray(picture.convert("RGB"), dtype=numpy.float64)
+    return difference(pixels, reference)
+
+
+def difference(pixels, reference):
+    """As difference_from, for two pictures at hand."""
     if reference.shape != pixels.shape:
         raise AssertionError("size %s, reference %s" % (pixels.shape, reference.shape))
-    difference = numpy.abs(pixels - reference)
-    far = float((difference.max(axis=2) > 32).mean())
-    return float(difference.max()), float(difference.mean()), far
+    apart = numpy.abs(pixels - reference)
+    far = float((apart.max(axis=2) > 32).mean())
+    return float(apart.max()), float(apart.mean()), far
