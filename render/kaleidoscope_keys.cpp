@@ -1,47 +1,9 @@
 // The scene's keys: reflection count, mirrors, glow and a quick pattern change.
-// wedgeAngle * nbrReflections stays 360 up to float rounding; up to
-// reflectionsSteppedByCount the count moves in steps of 0.1, beyond it the
-// wedge angle moves in steps of 0.14285 degrees and the count follows.
+// The arrow keys step the count as fewerReflections and moreReflections do
+// (render/reflections.h).
 #include "pattern/tile_field.h"
 #include "render/kaleidoscope.h"
 #include "render/reflections.h"
-
-namespace {
-
-const float countStep = 0.1f;
-const float angleStep = 0.14285f;
-
-void fewerReflections(float& count, float& angle) {
-    if (count > reflectionsSteppedByCount) {
-        angle = angle + angleStep;
-        count = reflectionsFor(angle);
-        if (count < reflectionsSteppedByCount) {
-            count = reflectionsSteppedByCount;
-            angle = wedgeAngleFor(count);
-        }
-    } else {
-        count = count - countStep;
-        if (count < fewestReflections) count = fewestReflections;
-        angle = wedgeAngleFor(count);
-    }
-}
-
-void moreReflections(float& count, float& angle) {
-    if (count < reflectionsSteppedByCount) {
-        count = count + countStep;
-        if (count > reflectionsSteppedByCount) count = reflectionsSteppedByCount;
-        angle = wedgeAngleFor(count);
-    } else {
-        angle = angle - angleStep;
-        count = reflectionsFor(angle);
-        if (count > mostReflections) {
-            count = mostReflections;
-            angle = wedgeAngleFor(count);
-        }
-    }
-}
-
-}  // namespace
 
 void Kaleidoscope::handleKey(int keyCode) {
     switch (keyCode) {

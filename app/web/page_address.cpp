@@ -216,45 +216,20 @@ void readParameter(const std::string& name, const std::string& value, PageAddres
     }
 }
 
-// The scene's own steps of the reflection count (render/kaleidoscope_keys.cpp),
-// float for float; the unit test presses the planned keys on a real scene.
+// The scene's own steps of the reflection count (render/reflections.h); the
+// unit test presses the planned keys on a real scene.
 struct Reflections {
     float count;
     float angle;
 };
 
-const float countStep = 0.1f;
-const float angleStep = 0.14285f;
-
 Reflections fewer(Reflections r) {
-    if (r.count > reflectionsSteppedByCount) {
-        r.angle = r.angle + angleStep;
-        r.count = reflectionsFor(r.angle);
-        if (r.count < reflectionsSteppedByCount) {
-            r.count = reflectionsSteppedByCount;
-            r.angle = wedgeAngleFor(r.count);
-        }
-    } else {
-        r.count = r.count - countStep;
-        if (r.count < fewestReflections) r.count = fewestReflections;
-        r.angle = wedgeAngleFor(r.count);
-    }
+    fewerReflections(r.count, r.angle);
     return r;
 }
 
 Reflections more(Reflections r) {
-    if (r.count < reflectionsSteppedByCount) {
-        r.count = r.count + countStep;
-        if (r.count > reflectionsSteppedByCount) r.count = reflectionsSteppedByCount;
-        r.angle = wedgeAngleFor(r.count);
-    } else {
-        r.angle = r.angle - angleStep;
-        r.count = reflectionsFor(r.angle);
-        if (r.count > mostReflections) {
-            r.count = mostReflections;
-            r.angle = wedgeAngleFor(r.count);
-        }
-    }
+    moreReflections(r.count, r.angle);
     return r;
 }
 
