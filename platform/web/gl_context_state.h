@@ -13,9 +13,8 @@
 // switch) or when pixels are read. A browser's cost is per draw call, so a
 // whole wedge's tiles, copied round the centre, go as one.
 //
-// When the waiting triangles go: flushVertices() is the one way a batch
-// ends before the next is begun, and an entry point calls it first, before
-// anything reaches WebGL,
+// When the waiting triangles go: flushVertices() is the one call that sends
+// them, and an entry point makes it before any WebGL call of its own
 //  - before it changes a state the waiting triangles' fragments are drawn
 //    with: texturing on or off, the bound texture, a texture's image,
 //    parameters or existence, blending, the depth test, culling and, while
@@ -24,13 +23,14 @@
 //    glBitmap and glDrawPixels bind their own;
 //  - before the framebuffer is cleared, read or copied from, and as a frame
 //    ends (glFlush, glFinish, finishFixedFunctionFrame).
-// A call that leaves that state as it was returns before it, and ends no
-// draw call. What is applied to each vertex as it is given (matrices, clip
-// planes and their switches, the current colour and texture coordinate,
-// the vertex arrays) never flushes, since every waiting vertex carries it
-// already; nor does what only later calls read (the pixel store, the clear
-// colour and depth, the raster position, the pixel zoom, the list base, the
-// texture environment).
+// A call that sets such a state to what it is already may leave the draw
+// call going (glBindTexture, glBlendFunc, glTexParameter, glFrontFace and
+// texturing's switch do). What is applied to each vertex as it is given
+// (matrices, clip planes and their switches, the current colour and
+// texture coordinate, the vertex arrays) never flushes, since every waiting
+// vertex carries it already; nor does what only later calls read (the pixel
+// store, the clear colour and depth, the raster position, the pixel zoom,
+// the list base, the texture environment).
 //
 // The layer's files, one area of the GL each: this state; webgl_calls.h,
 // the WebGL it draws with; gl_context_state.cpp, the contexts and the end of

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/web/gl_context_state.h"
-#include "platform/web/webgl_calls.h"
 
 using namespace platform::gl;
 

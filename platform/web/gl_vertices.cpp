@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/web/gl_context_state.h"
-#include "platform/web/webgl_calls.h"
 
 using namespace platform::gl;
 
