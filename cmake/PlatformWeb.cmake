@@ -30,7 +30,18 @@ glimmora_embed_rcdata(EMBEDDED_SOURCE)
 
 add_library(glimmora_platform STATIC
   ${GLIMMORA_PLATFORM_COMMON_SOURCES}
-  platform/web/fixed_function.cpp
+  platform/web/gl_batch.cpp
+  platform/web/gl_clip.cpp
+  platform/web/gl_context_state.cpp
+  platform/web/gl_lists.cpp
+  platform/web/gl_matrices.cpp
+  platform/web/gl_pixels.cpp
+  platform/web/gl_queries.cpp
+  platform/web/gl_raster.cpp
+  platform/web/gl_state.cpp
+  platform/web/gl_textures.cpp
+  platform/web/gl_vertices.cpp
+  platform/web/glu.cpp
   platform/web/web_glyphs.cpp
   platform/web/web_window.cpp
   ${EMBEDDED_SOURCE})

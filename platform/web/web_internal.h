@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// The OpenGL 1.1 state of one context (fixed_function.cpp).
+// The OpenGL 1.1 state of one context (gl_context_state.h, which names the
+// layer's files by the areas of the GL they hold).
 struct FixedFunction;
 
 // A context's state for a drawing buffer of the given size, its WebGL
