@@ -135,9 +135,13 @@ TEST(PageAddressTest, LookValuesOutOfRangeAreClampedOrDropped) {
         SCOPED_TRACE(c.query);
         const PageAddress address = parsePageAddress(c.query);
         EXPECT_EQ(address.look.hasReflections, c.hasReflections);
-        if (c.hasReflections) EXPECT_EQ(address.look.reflections, c.reflections);
+        if (c.hasReflections) {
+            EXPECT_EQ(address.look.reflections, c.reflections);
+        }
         EXPECT_EQ(address.look.hasSeed, c.hasSeed);
-        if (c.hasSeed) EXPECT_EQ(address.look.seed, c.seed);
+        if (c.hasSeed) {
+            EXPECT_EQ(address.look.seed, c.seed);
+        }
         // Only a value inside its range passes without a word.
         EXPECT_EQ(address.warnings.size(), c.hasSeed ? 0u : 1u);
     }
