@@ -12,7 +12,8 @@
 #     without --exit-on-activity;
 #   - an overlay started by swayidle with --exit-on-activity: a key ends it
 #     with exit 0 and never reaches the window below (wev); pointer motion
-#     ends it too;
+#     ends it too; with sway's idle protocol kept from reporting the user's
+#     return, the overlay's own wl_keyboard gets the key and ends it (exit 0);
 #   - the compositor going away: one error line, exit 1.
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -259,6 +260,39 @@ saver_ends_on "a key" wtype b
 grep -q "sym: b" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 saver_ends_on "pointer motion" swaymsg 'seat seat0 cursor move 5 5'
 kill "$swayidle"
+
+# --- The overlay hears its own keys, the idle protocol ruled out ------------
+# sway is told to wake from idle only on a switch, which no test has, so its
+# idle protocol never reports the user's return. A keyboard with its keymap
+# is on the seat before the overlay starts: only the seat's first
+# capabilities, sent as it is bound, tell the overlay of it.
+swaymsg 'seat seat0 idle_wake switch' >/dev/null
+wtype -k F24 -s 86400000 &
+track_pid $!
+deadline=$((SECONDS + 10))
+until swaymsg -t get_seats | grep -q '"capabilities": [1-9]'; do
+    ((SECONDS < deadline)) || fail "the seat never got a keyboard: $(swaymsg -t get_seats)"
+    sleep 0.05
+done
+WAYLAND_DEBUG=client "$program" --layer overlay --exit-on-activity --output HEADLESS-1 \
+    --reflections 10 2>"$WORK_DIR/keys.log" &
+own=$!
+track_pid "$own"
+wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
+start=$EPOCHREALTIME
+wtype c
+wait_for_exit "$own" 10
+code=$?
+echo "its own key ended the overlay with exit code $code after" \
+    "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+((code == 0)) || fail "its own key: exit code $code"
+grep -m1 -E 'wl_seat@[0-9]+\.capabilities\(' "$WORK_DIR/keys.log" | grep -q 'capabilities([1-9]' ||
+    fail "the seat's first capabilities had no keyboard: $(grep -m1 capabilities "$WORK_DIR/keys.log")"
+echo "the overlay's key events: $(grep -cE 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log")"
+grep -qE 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log" || fail "the overlay received no key event"
+grep -qE '\.resumed\(' "$WORK_DIR/keys.log" &&
+    fail "the idle protocol reported the user's return: the key's own path was not what ended it"
+grep -q "sym: c" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 
 # --- The compositor going away ends the program: one line, exit 1 ----------
 start_program "$program" --layer background
