@@ -5,7 +5,8 @@
 #     warned about; a compositor without layer surfaces (weston) when there;
 #   - background: one process per output, each output's screenshot a whole
 #     figure centred on it, an output added at run time (at scale 2) gets its
-#     figure; SIGTERM ends it all with exit 0;
+#     figure, drawn in 8-bit buffers at the output's pixels; SIGTERM ends it
+#     all with exit 0;
 #   - an opaque overlay stops the frames of the wallpaper under it (its CPU
 #     time over 5 s is printed, and must stay under 2 % of a core), which
 #     draws again once uncovered (the time is printed); keys do not end an overlay
@@ -163,6 +164,12 @@ kill "$scaled"
 wait_for_exit "$scaled" 5 >/dev/null
 grep -q 'set_buffer_scale(2)' "$WORK_DIR/protocol.log" || fail "the scale-2 output's surface has no buffer scale 2"
 grep -q 'create_buffer(.*, 400, 300, ' "$WORK_DIR/protocol.log" && fail "a 400 x 300 buffer on the scale-2 output"
+# Its buffers have 8 bits a channel, as a window's do (wl_shm's XRGB8888 is
+# 1, ARGB8888 0); EGL lists deeper configurations first.
+format=$(grep -m1 -o 'create_buffer(.*, 800, 600, [0-9]*, [0-9]*)' "$WORK_DIR/protocol.log" |
+    sed 's/.*, \([0-9]*\))$/\1/')
+echo "the layer's buffer format: $format"
+[[ "$format" == 0 || "$format" == 1 ]] || fail "the layer's buffers are of wl_shm format $format, not 8 bits a channel"
 
 # --- An opaque overlay stops the frames under it ----------------------------
 "$program" --layer overlay --output HEADLESS-1 --reflections 10 2>"$WORK_DIR/overlay.err" &
