@@ -133,7 +133,7 @@ bool openEgl() {
     return true;
 }
 
-// The whole surface is opaque; a background takes no input at all.
+// The whole surface is opaque; a wallpaper takes no input at all.
 void setRegions(LayerSurface& surface, bool overlay) {
     auto& connection = wayland();
     wl_region* opaque = wl_compositor_create_region(connection.compositor);
@@ -173,8 +173,13 @@ bool makeLayerSurface(HWND window, HWND) {
     surface->scale = output->scale;
     surface->closeOnActivity = request.closeOnActivity;
     surface->surface = wl_compositor_create_surface(connection.compositor);
+    // A wallpaper goes on the bottom layer, over the background layer where
+    // the compositor's own wallpaper is (sway's swaybg):
+    // within one layer which surface shows is up to the compositor (sway 1.7
+    // shows the oldest, later versions the newest), so on the background
+    // layer the figure would be seen or not by the order things start in.
     const uint32_t layer =
-        request.overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND;
+        request.overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
     surface->layerSurface = zwlr_layer_shell_v1_get_layer_surface(
         connection.layerShell, surface->surface, output->output, layer, surfaceNamespace);
     zwlr_layer_surface_v1_add_listener(surface->layerSurface, &layerSurfaceListener, surface.get());
