@@ -24,16 +24,41 @@ DWORD frameDelayMs(const GlWindow& window) {
     return static_cast<DWORD>(window.scene->frameDelayMs);
 }
 
-DWORD frameDelayMs(const std::vector<GlWindow*>& windows) {
-    DWORD delay = initialFrameDelayMs;
-    bool found = false;
-    for (const GlWindow* window : windows) {
-        if (!window->visible) continue;
-        delay = found ? std::min(delay, frameDelayMs(*window)) : frameDelayMs(*window);
-        found = true;
+namespace {
+
+// One turn of the loop; after a frame, `delay` is the shortest of the delays
+// of the windows drawn in it. Those are taken as they were drawn: a window
+// may count as hidden at once after its frame (a layer surface waits for the
+// compositor's call for the next), and its scene's pace still holds.
+FrameTurn turnWithDelay(const std::vector<GlWindow*>& windows, const FrameHost& host,
+                        DWORD& delay) {
+    if (windows.size() == 1) {
+        GlWindow& window = *windows.front();
+        const FrameTurn turn = runFrameTurn(window, host);
+        if (turn == FrameTurn::drew) delay = frameDelayMs(window);
+        return turn;
     }
-    return delay;
+    if (dispatchWaitingMessages(host.messagesOf)) {
+        for (GlWindow* window : windows) {
+            makeCurrentOfSeveral(*window, windows.size());
+            finishSnapshots(*window);
+        }
+        return FrameTurn::quit;
+    }
+    if (host.ended && host.ended(*windows.front(), host.context)) return FrameTurn::hostEnded;
+    FrameTurn turn = FrameTurn::hidden;
+    for (GlWindow* window : windows) {
+        if (!window->visible) continue;
+        makeCurrentOfSeveral(*window, windows.size());
+        presentFrame(*window);
+        const DWORD own = frameDelayMs(*window);
+        delay = turn == FrameTurn::drew ? std::min(delay, own) : own;
+        turn = FrameTurn::drew;
+    }
+    return turn;
 }
+
+}  // namespace
 
 FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host) {
     return runFrameLoop(std::vector<GlWindow*>{&window}, host);
@@ -41,13 +66,14 @@ FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host) {
 
 FrameLoopEnd runFrameLoop(const std::vector<GlWindow*>& windows, const FrameHost& host) {
     for (;;) {
-        switch (runFrameTurn(windows, host)) {
+        DWORD delay = initialFrameDelayMs;
+        switch (turnWithDelay(windows, host, delay)) {
         case FrameTurn::quit:
             return FrameLoopEnd::quit;
         case FrameTurn::hostEnded:
             return FrameLoopEnd::hostEnded;
         case FrameTurn::drew:
-            Sleep(frameDelayMs(windows));
+            Sleep(delay);
             break;
         case FrameTurn::hidden:
             WaitMessage();
@@ -68,23 +94,8 @@ FrameTurn runFrameTurn(GlWindow& window, const FrameHost& host) {
 }
 
 FrameTurn runFrameTurn(const std::vector<GlWindow*>& windows, const FrameHost& host) {
-    if (windows.size() == 1) return runFrameTurn(*windows.front(), host);
-    if (dispatchWaitingMessages(host.messagesOf)) {
-        for (GlWindow* window : windows) {
-            makeCurrentOfSeveral(*window, windows.size());
-            finishSnapshots(*window);
-        }
-        return FrameTurn::quit;
-    }
-    if (host.ended && host.ended(*windows.front(), host.context)) return FrameTurn::hostEnded;
-    FrameTurn turn = FrameTurn::hidden;
-    for (GlWindow* window : windows) {
-        if (!window->visible) continue;
-        makeCurrentOfSeveral(*window, windows.size());
-        presentFrame(*window);
-        turn = FrameTurn::drew;
-    }
-    return turn;
+    DWORD delay = initialFrameDelayMs;
+    return turnWithDelay(windows, host, delay);
 }
 
 bool dispatchWaitingMessages(HWND messagesOf) {

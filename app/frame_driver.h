@@ -42,8 +42,8 @@ enum class FrameTurn {
 FrameLoopEnd runFrameLoop(GlWindow& window, const FrameHost& host);
 // The same for several windows of one thread (a screen saver's monitors),
 // each with its own context and scene: every visible window is drawn in
-// turn, then the loop sleeps the shortest of their scenes' delays. The
-// host's `ended` is asked with the first window.
+// turn, then the loop sleeps the shortest of the drawn windows' scenes'
+// delays. The host's `ended` is asked with the first window.
 FrameLoopEnd runFrameLoop(const std::vector<GlWindow*>& windows, const FrameHost& host);
 
 // One turn of that loop without its wait: the queue emptied, the host asked,
@@ -57,8 +57,6 @@ FrameTurn runFrameTurn(const std::vector<GlWindow*>& windows, const FrameHost& h
 // The wait after a frame: the window's scene's delay, or a new scene's first
 // delay for a window without one.
 DWORD frameDelayMs(const GlWindow& window);
-// For several windows: the shortest delay of those that are visible.
-DWORD frameDelayMs(const std::vector<GlWindow*>& windows);
 
 // Dispatches every message waiting for `messagesOf` (null: for the thread);
 // true when it reached WM_QUIT, which is taken from the queue and not

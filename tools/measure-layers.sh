@@ -6,14 +6,20 @@
 # of the whole program (the parent that follows the outputs included). With
 # --covered, an opaque overlay (a second program, not counted) covers the
 # first output during the measurement, and its wallpaper should cost nothing.
-# usage: tools/measure-layers.sh [--covered] SECONDS WIDTHxHEIGHT... [--build DIR]
+# With --window (one output), the same sway then runs the standalone program
+# full screen as an SDL Wayland window on that output, measured the same way,
+# so that a layer's frame and a window's are compared in one run; each line
+# gives the processor time per presented frame too.
+# usage: tools/measure-layers.sh [--covered|--window] SECONDS WIDTHxHEIGHT... [--build DIR]
 # Needs a Release build (make glimmora glimmora_frame_counter) and sway.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/e2e/lib.sh"
 
 covered=0
+window=0
 [[ "${1:-}" == --covered ]] && { covered=1; shift; }
+[[ "${1:-}" == --window ]] && { window=1; shift; }
 seconds=${1:-}
 shift
 sizes=()
@@ -26,10 +32,11 @@ while (($#)); do
 done
 warmUpSeconds=4
 usage() {
-    echo "usage: tools/measure-layers.sh [--covered] SECONDS WIDTHxHEIGHT... [--build DIR]" >&2
+    echo "usage: tools/measure-layers.sh [--covered|--window] SECONDS WIDTHxHEIGHT... [--build DIR]" >&2
     exit 2
 }
 [[ "$seconds" =~ ^[1-9][0-9]*$ && ${#sizes[@]} -gt 0 ]] || usage
+((window == 0 || ${#sizes[@]} == 1)) || usage
 for size in "${sizes[@]}"; do [[ "$size" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || usage; done
 find_measured_program "$build"
 program=$PROGRAM
@@ -85,10 +92,34 @@ for index in "${!running[@]}"; do
         -v ticks="$ticks" -v hz="$hz" -v start="$startTime" -v end="$endTime" \
         -v covered=$((covered && number == 1)) 'BEGIN {
         elapsed = end - start
-        printf "output=%s size=%s%s fps=%.1f cores_used=%.3f\n", output, size,
-               covered ? " covered" : "", frames / elapsed, ticks / hz / elapsed
+        printf "output=%s size=%s%s fps=%.1f cores_used=%.3f cpu_ms_per_frame=%s\n", output, size,
+               covered ? " covered" : "", frames / elapsed, ticks / hz / elapsed,
+               (frames > 0 ? sprintf("%.1f", 1000 * ticks / hz / frames) : "-")
     }'
 done
 awk -v ticks=$((allEnd - allStart)) -v hz="$hz" -v start="$startTime" -v end="$endTime" \
     'BEGIN { elapsed = end - start
              printf "whole program: seconds=%.1f cores_used=%.3f\n", elapsed, ticks / hz / elapsed }'
+
+((window)) || exit 0
+kill "$PROGRAM_PID"
+wait_for_exit "$PROGRAM_PID" 10 >/dev/null || fail "the wallpaper did not end on SIGTERM"
+GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/window-frames" LD_PRELOAD="$counter" \
+    start_program env -u DISPLAY SDL_VIDEODRIVER=wayland "$program"
+shown=$(wait_for_sway_window "$PROGRAM_PID" 1 30) || fail "no full-screen window: '$shown'"
+sleep "$warmUpSeconds"
+startFrames=$(tr -d ' \n' <"$WORK_DIR/window-frames")
+startTicks=$(cpu_ticks "$PROGRAM_PID")
+startTime=$(date +%s.%N)
+sleep "$seconds"
+endTime=$(date +%s.%N)
+awk -v size="${sizes[0]}" -v shown="$shown" \
+    -v frames=$(($(tr -d ' \n' <"$WORK_DIR/window-frames") - startFrames)) \
+    -v ticks=$(($(cpu_ticks "$PROGRAM_PID") - startTicks)) -v hz="$hz" -v start="$startTime" \
+    -v end="$endTime" 'BEGIN {
+    elapsed = end - start
+    split(shown, window, " ")
+    printf "window (%s, %s) size=%s fps=%.1f cores_used=%.3f cpu_ms_per_frame=%s\n", window[2],
+           window[3], size, frames / elapsed, ticks / hz / elapsed,
+           (frames > 0 ? sprintf("%.1f", 1000 * ticks / hz / frames) : "-")
+}'

@@ -56,7 +56,9 @@ bool pumpWayland(int timeoutMs);
 // What a layer window is made for.
 struct LayerRequest {
     std::string outputName;
-    bool overlay = false;  // the overlay layer, keyboard taken; else background, no input
+    // The overlay layer, keyboard taken; else a wallpaper on the bottom layer
+    // (over the compositor's own wallpaper, under the windows), no input.
+    bool overlay = false;
     // Keys, pointer motion and buttons on the surface, and the user coming
     // back after 100 ms idle, send the window WM_CLOSE.
     bool closeOnActivity = false;

@@ -2,6 +2,9 @@
 // Wayland layer surface, another program's X window through SDL, or SDL's
 // own window), and the one pump and wait over all of them and the console's
 // signals.
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/linux/console_signals.h"
 #include "platform/sdl/sdl_internal.h"
 #include "platform/wayland/wayland_internal.h"
@@ -20,12 +23,23 @@ void pumpLayerEvents(int timeoutMs) {
     platform::reapLayerWindows();
 }
 
+// SDL's Wayland driver runs on, busy, once its compositor has gone; the
+// program ends, as Xlib ends it when its X server goes, with one line and
+// exit code 1. No exit handler runs: SDL's and the driver's clean-up would
+// only talk to a connection that is gone.
+void endIfCompositorGone() {
+    if (!platform::compositorGone()) return;
+    std::fputs("Error: the Wayland compositor has gone away\n", stderr);
+    std::_Exit(1);
+}
+
 // Whether a foreign window was destroyed meanwhile.
 bool pumpWindowEvents() {
     pumpLayerEvents(0);
     if (!platform::videoIsOpen()) return false;
     SDL_Event event;
     while (SDL_PollEvent(&event)) platform::translateSdlEvent(event);
+    endIfCompositorGone();
     return platform::followForeignWindows();
 }
 
@@ -59,6 +73,7 @@ bool waitForSdlEvents() {
         } else if (!platform::videoIsOpen()) {
             return false;
         }
+        endIfCompositorGone();
         // A host's window gone is a message too (WM_DESTROY), and one that
         // cannot wait while the program is not drawing.
         foreignWindowDestroyed = platform::followForeignWindows();

@@ -1,7 +1,9 @@
 // SDL's video subsystem, opened on first use (and tried again after a
 // failure), and the desktop it shows.
+#include <SDL_syswm.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <wayland-client.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -70,6 +72,18 @@ void platform::closeVideo() {
 bool platform::onWayland() {
     const char* driver = videoOpen ? SDL_GetCurrentVideoDriver() : nullptr;
     return driver && std::strcmp(driver, "wayland") == 0;
+}
+
+// Any of SDL's windows leads to the connection; the one with the current GL
+// context is there whenever the program draws or waits minimised.
+bool platform::compositorGone() {
+    if (!onWayland()) return false;
+    SDL_Window* window = SDL_GL_GetCurrentWindow();
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND)
+        return false;
+    return wl_display_get_error(info.info.wl.display) != 0;
 }
 
 // SDL gives a new window the output's scale when it is made, so one hidden

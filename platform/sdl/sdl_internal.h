@@ -37,6 +37,9 @@ void closeVideo();
 void primaryMonitorOrigin(int& x, int& y);
 // Whether SDL's video runs on a Wayland compositor.
 bool onWayland();
+// Whether SDL's video runs on a Wayland compositor whose connection has
+// failed (the compositor has gone): SDL's driver carries on regardless.
+bool compositorGone();
 // Drawable pixels per point of a window made now: 1 where SDL sizes windows
 // in pixels (X11), the output's scale on Wayland.
 double newWindowPixelsPerPoint();

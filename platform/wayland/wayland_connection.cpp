@@ -108,47 +108,6 @@ void forgetOutput(OutputRecord& record) {
         wl_output_destroy(record.output);
 }
 
-// --- the registry
-
-void globalAdded(void*, wl_registry* registry, uint32_t name, const char* interface,
-                 uint32_t version) {
-    auto& connection = wayland();
-    if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
-        connection.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface,
-                                                    version, compositorVersion);
-    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
-        connection.layerShell = bind<zwlr_layer_shell_v1>(
-            registry, name, &zwlr_layer_shell_v1_interface, version, layerShellVersion);
-    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
-        connection.xdgOutputManager = bind<zxdg_output_manager_v1>(
-            registry, name, &zxdg_output_manager_v1_interface, version, xdgOutputVersion);
-        for (auto& output : connection.outputs)
-            if (wl_output_get_version(output->output) < 4) describeByXdgOutput(*output);
-    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
-        addOutput(registry, name, version);
-    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !connection.seat) {
-        connection.seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, seatVersion);
-    } else if (std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0) {
-        connection.idleNotifier = bind<ext_idle_notifier_v1>(
-            registry, name, &ext_idle_notifier_v1_interface, version, idleNotifierVersion);
-    } else if (std::strcmp(interface, org_kde_kwin_idle_interface.name) == 0) {
-        connection.kdeIdle = bind<org_kde_kwin_idle>(registry, name, &org_kde_kwin_idle_interface,
-                                                     version, kdeIdleVersion);
-    }
-}
-
-void globalRemoved(void*, wl_registry*, uint32_t name) {
-    auto& outputs = wayland().outputs;
-    auto gone = std::find_if(outputs.begin(), outputs.end(),
-                             [name](const auto& output) { return output->globalName == name; });
-    if (gone == outputs.end()) return;
-    platform::endSurfacesOn(name);
-    forgetOutput(**gone);
-    outputs.erase(gone);
-}
-
-const wl_registry_listener registryListener = {globalAdded, globalRemoved};
-
 // --- activity: keys, pointer motion and buttons, and the idle protocols
 
 void keyboardKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
@@ -184,15 +143,39 @@ const wl_pointer_listener pointerListener = {
     pointerEnter, pointerLeave,      pointerMotion,   pointerButton,       pointerAxis,
     pointerFrame, pointerAxisSource, pointerAxisStop, pointerAxisDiscrete, pointerAxisValue120};
 
+void releaseKeyboard(wl_keyboard* keyboard) {
+    if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+        wl_keyboard_release(keyboard);
+    else
+        wl_keyboard_destroy(keyboard);
+}
+
+void releasePointer(wl_pointer* pointer) {
+    if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
+        wl_pointer_release(pointer);
+    else
+        wl_pointer_destroy(pointer);
+}
+
+// A keyboard or pointer that goes away leaves its object dead (a compositor
+// sends it nothing more): the next one that comes needs a new one.
 void seatCapabilities(void*, wl_seat* seat, uint32_t capabilities) {
     auto& connection = wayland();
-    if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !connection.keyboard) {
+    const bool keyboard = capabilities & WL_SEAT_CAPABILITY_KEYBOARD;
+    const bool pointer = capabilities & WL_SEAT_CAPABILITY_POINTER;
+    if (keyboard && !connection.keyboard) {
         connection.keyboard = wl_seat_get_keyboard(seat);
         wl_keyboard_add_listener(connection.keyboard, &keyboardListener, nullptr);
+    } else if (!keyboard && connection.keyboard) {
+        releaseKeyboard(connection.keyboard);
+        connection.keyboard = nullptr;
     }
-    if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !connection.pointer) {
+    if (pointer && !connection.pointer) {
         connection.pointer = wl_seat_get_pointer(seat);
         wl_pointer_add_listener(connection.pointer, &pointerListener, nullptr);
+    } else if (!pointer && connection.pointer) {
+        releasePointer(connection.pointer);
+        connection.pointer = nullptr;
     }
 }
 void seatName(void*, wl_seat*, const char*) {}
@@ -206,6 +189,50 @@ const ext_idle_notification_v1_listener idleNotificationListener = {idled, resum
 void kdeIdled(void*, org_kde_kwin_idle_timeout*) {}
 void kdeResumed(void*, org_kde_kwin_idle_timeout*) { platform::reportActivity(); }
 const org_kde_kwin_idle_timeout_listener kdeIdleTimeoutListener = {kdeIdled, kdeResumed};
+
+// --- the registry
+
+void globalAdded(void*, wl_registry* registry, uint32_t name, const char* interface,
+                 uint32_t version) {
+    auto& connection = wayland();
+    if (std::strcmp(interface, wl_compositor_interface.name) == 0) {
+        connection.compositor = bind<wl_compositor>(registry, name, &wl_compositor_interface,
+                                                    version, compositorVersion);
+    } else if (std::strcmp(interface, zwlr_layer_shell_v1_interface.name) == 0) {
+        connection.layerShell = bind<zwlr_layer_shell_v1>(
+            registry, name, &zwlr_layer_shell_v1_interface, version, layerShellVersion);
+    } else if (std::strcmp(interface, zxdg_output_manager_v1_interface.name) == 0) {
+        connection.xdgOutputManager = bind<zxdg_output_manager_v1>(
+            registry, name, &zxdg_output_manager_v1_interface, version, xdgOutputVersion);
+        for (auto& output : connection.outputs)
+            if (wl_output_get_version(output->output) < 4) describeByXdgOutput(*output);
+    } else if (std::strcmp(interface, wl_output_interface.name) == 0) {
+        addOutput(registry, name, version);
+    } else if (std::strcmp(interface, wl_seat_interface.name) == 0 && !connection.seat) {
+        connection.seat = bind<wl_seat>(registry, name, &wl_seat_interface, version, seatVersion);
+        // The seat tells its capabilities once, right after the bind: a
+        // listener added later never hears of the keyboard or the pointer.
+        wl_seat_add_listener(connection.seat, &seatListener, nullptr);
+    } else if (std::strcmp(interface, ext_idle_notifier_v1_interface.name) == 0) {
+        connection.idleNotifier = bind<ext_idle_notifier_v1>(
+            registry, name, &ext_idle_notifier_v1_interface, version, idleNotifierVersion);
+    } else if (std::strcmp(interface, org_kde_kwin_idle_interface.name) == 0) {
+        connection.kdeIdle = bind<org_kde_kwin_idle>(registry, name, &org_kde_kwin_idle_interface,
+                                                     version, kdeIdleVersion);
+    }
+}
+
+void globalRemoved(void*, wl_registry*, uint32_t name) {
+    auto& outputs = wayland().outputs;
+    auto gone = std::find_if(outputs.begin(), outputs.end(),
+                             [name](const auto& output) { return output->globalName == name; });
+    if (gone == outputs.end()) return;
+    platform::endSurfacesOn(name);
+    forgetOutput(**gone);
+    outputs.erase(gone);
+}
+
+const wl_registry_listener registryListener = {globalAdded, globalRemoved};
 
 bool described(const OutputRecord& output) { return output.described && !output.name.empty(); }
 
@@ -306,8 +333,6 @@ bool platform::pumpWayland(int timeoutMs) {
 void platform::watchActivity() {
     auto& connection = wayland();
     if (!connection.seat) return;
-    if (!connection.keyboard && !connection.pointer)
-        wl_seat_add_listener(connection.seat, &seatListener, nullptr);
     if (connection.idleNotifier && !connection.idleNotification) {
         connection.idleNotification = ext_idle_notifier_v1_get_idle_notification(
             connection.idleNotifier, idleWatchMs, connection.seat);

@@ -85,8 +85,8 @@ WaylandConnection& wayland();
 
 OutputRecord* outputNamed(const std::string& name);
 OutputRecord* outputByGlobal(uint32_t globalName);
-// Watches the seat's keyboard and pointer and the idle protocol for a
-// window that closes on activity.
+// Watches the idle protocol for a window that closes on activity (the seat's
+// keyboard and pointer are followed from the moment the seat is bound).
 void watchActivity();
 // Sends WM_CLOSE to every layer window that closes on activity.
 void reportActivity();

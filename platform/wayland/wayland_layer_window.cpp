@@ -6,6 +6,7 @@
 #include <wayland-egl.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/wayland/wayland_internal.h"
 #include "platform/wayland/layer_shell_protocol.h"
@@ -69,6 +70,29 @@ void frameDone(void* data, wl_callback* callback, uint32_t) {
 
 const wl_callback_listener frameListener = {frameDone};
 
+int configValue(EGLDisplay display, EGLConfig config, EGLint attribute) {
+    EGLint value = 0;
+    return eglGetConfigAttrib(display, config, attribute, &value) ? value : -1;
+}
+
+// EGL lists the deepest colours first (10 bits a channel where the
+// compositor offers them). A window gets exactly 8 bits a channel, and so
+// must a layer: deeper buffers cost the drawing and the compositor more, and
+// the glow's summed method, checked at 8 bits, is refused on them. Without
+// alpha where there is such a config; the first one EGL gives otherwise.
+EGLConfig eightBitConfig(EGLDisplay display, const std::vector<EGLConfig>& configs) {
+    EGLConfig withAlpha = nullptr;
+    for (EGLConfig config : configs) {
+        if (configValue(display, config, EGL_RED_SIZE) != 8 ||
+            configValue(display, config, EGL_GREEN_SIZE) != 8 ||
+            configValue(display, config, EGL_BLUE_SIZE) != 8)
+            continue;
+        if (configValue(display, config, EGL_ALPHA_SIZE) == 0) return config;
+        if (!withAlpha) withAlpha = config;
+    }
+    return withAlpha ? withAlpha : configs.front();
+}
+
 bool openEgl() {
     auto& connection = wayland();
     if (connection.eglDisplay != EGL_NO_DISPLAY) return true;
@@ -93,16 +117,23 @@ bool openEgl() {
                                  depthBits,
                                  EGL_NONE};
     EGLint count = 0;
-    if (!eglBindAPI(EGL_OPENGL_API) ||
-        !eglChooseConfig(display, attributes, &connection.eglConfig, 1, &count) || count < 1) {
+    if (!eglBindAPI(EGL_OPENGL_API) || !eglChooseConfig(display, attributes, nullptr, 0, &count) ||
+        count < 1) {
         eglTerminate(display);
         return false;
     }
+    std::vector<EGLConfig> configs(static_cast<size_t>(count));
+    if (!eglChooseConfig(display, attributes, configs.data(), count, &count) || count < 1) {
+        eglTerminate(display);
+        return false;
+    }
+    configs.resize(static_cast<size_t>(count));
+    connection.eglConfig = eightBitConfig(display, configs);
     connection.eglDisplay = display;
     return true;
 }
 
-// The whole surface is opaque; a background takes no input at all.
+// The whole surface is opaque; a wallpaper takes no input at all.
 void setRegions(LayerSurface& surface, bool overlay) {
     auto& connection = wayland();
     wl_region* opaque = wl_compositor_create_region(connection.compositor);
@@ -142,8 +173,13 @@ bool makeLayerSurface(HWND window, HWND) {
     surface->scale = output->scale;
     surface->closeOnActivity = request.closeOnActivity;
     surface->surface = wl_compositor_create_surface(connection.compositor);
+    // A wallpaper goes on the bottom layer, over the background layer where
+    // the compositor's own wallpaper is (sway's swaybg):
+    // within one layer which surface shows is up to the compositor (sway 1.7
+    // shows the oldest, later versions the newest), so on the background
+    // layer the figure would be seen or not by the order things start in.
     const uint32_t layer =
-        request.overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BACKGROUND;
+        request.overlay ? ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY : ZWLR_LAYER_SHELL_V1_LAYER_BOTTOM;
     surface->layerSurface = zwlr_layer_shell_v1_get_layer_surface(
         connection.layerShell, surface->surface, output->output, layer, surfaceNamespace);
     zwlr_layer_surface_v1_add_listener(surface->layerSurface, &layerSurfaceListener, surface.get());

@@ -5,7 +5,8 @@
 # compositor's full-screen state, and its picture fills the output at full
 # resolution (symmetric about the output's centre, not the grey desktop),
 # also after F1 and F1 again; P writes a snapshot of the output's size that
-# equals a screenshot taken while it is written; Escape exits 0.
+# equals a screenshot taken while it is written; Escape exits 0. The
+# compositor killed under it ends it: one line, exit code 1.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
@@ -88,7 +89,33 @@ run_case() {
     rm -f snap_*.png
 }
 
+# The compositor killed under the drawing program: one line on stderr, exit
+# code 1 within two seconds (five with a sanitizer's leak check), and no
+# process of it left.
+compositor_killed() {
+    local bound=2 code started
+    grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$PROGRAM")/CMakeCache.txt" && bound=5
+    start_sway 1024x768 1
+    start_program env -u SDL_VIDEODRIVER "$PROGRAM"
+    wait_for_sway_window "$PROGRAM_PID" 1 30 >/dev/null || fail "compositor killed: no window"
+    expected_size=1024x768
+    wait_for_filled_output "before the compositor is killed"
+    kill -KILL "$SWAY_PID"
+    started=$EPOCHREALTIME
+    wait_for_exit "$PROGRAM_PID" "$bound"
+    code=$?
+    echo "compositor killed: exit code $code after" \
+        "$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s:" \
+        "$(cat "$WORK_DIR/stderr")"
+    ((code == 1)) || fail "compositor killed: exit code $code (124: still running after $bound s)"
+    [[ "$(cat "$WORK_DIR/stderr")" == "Error: the Wayland compositor has gone away" ]] ||
+        fail "compositor killed: '$(cat "$WORK_DIR/stderr")'"
+    pgrep -f "^$PROGRAM( |\$)" >/dev/null && fail "compositor killed: a process of the program runs on"
+    stop_sway
+}
+
 start_xvfb
 run_case 1024x768 1 once 1024x768
 run_case 2048x1536 2 toggle 2048x1536
+compositor_killed
 echo PASS

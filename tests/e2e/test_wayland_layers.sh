@@ -5,14 +5,16 @@
 #     warned about; a compositor without layer surfaces (weston) when there;
 #   - background: one process per output, each output's screenshot a whole
 #     figure centred on it, an output added at run time (at scale 2) gets its
-#     figure; SIGTERM ends it all with exit 0;
+#     figure, drawn in 8-bit buffers at the output's pixels; SIGTERM ends it
+#     all with exit 0;
 #   - an opaque overlay stops the frames of the wallpaper under it (its CPU
 #     time over 5 s is printed, and must stay under 2 % of a core), which
 #     draws again once uncovered (the time is printed); keys do not end an overlay
 #     without --exit-on-activity;
 #   - an overlay started by swayidle with --exit-on-activity: a key ends it
 #     with exit 0 and never reaches the window below (wev); pointer motion
-#     ends it too;
+#     ends it too; with sway's idle protocol kept from reporting the user's
+#     return, the overlay's own wl_keyboard gets the key and ends it (exit 0);
 #   - the compositor going away: one error line, exit 1.
 set -u
 source "$(dirname "$0")/lib.sh"
@@ -162,6 +164,12 @@ kill "$scaled"
 wait_for_exit "$scaled" 5 >/dev/null
 grep -q 'set_buffer_scale(2)' "$WORK_DIR/protocol.log" || fail "the scale-2 output's surface has no buffer scale 2"
 grep -q 'create_buffer(.*, 400, 300, ' "$WORK_DIR/protocol.log" && fail "a 400 x 300 buffer on the scale-2 output"
+# Its buffers have 8 bits a channel, as a window's do (wl_shm's XRGB8888 is
+# 1, ARGB8888 0); EGL lists deeper configurations first.
+format=$(grep -m1 -o 'create_buffer(.*, 800, 600, [0-9]*, [0-9]*)' "$WORK_DIR/protocol.log" |
+    sed 's/.*, \([0-9]*\))$/\1/')
+echo "the layer's buffer format: $format"
+[[ "$format" == 0 || "$format" == 1 ]] || fail "the layer's buffers are of wl_shm format $format, not 8 bits a channel"
 
 # --- An opaque overlay stops the frames under it ----------------------------
 "$program" --layer overlay --output HEADLESS-1 --reflections 10 2>"$WORK_DIR/overlay.err" &
@@ -259,6 +267,39 @@ saver_ends_on "a key" wtype b
 grep -q "sym: b" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 saver_ends_on "pointer motion" swaymsg 'seat seat0 cursor move 5 5'
 kill "$swayidle"
+
+# --- The overlay hears its own keys, the idle protocol ruled out ------------
+# sway is told to wake from idle only on a switch, which no test has, so its
+# idle protocol never reports the user's return. A keyboard with its keymap
+# is on the seat before the overlay starts: only the seat's first
+# capabilities, sent as it is bound, tell the overlay of it.
+swaymsg 'seat seat0 idle_wake switch' >/dev/null
+wtype -k F24 -s 86400000 &
+track_pid $!
+deadline=$((SECONDS + 10))
+until swaymsg -t get_seats | grep -q '"capabilities": [1-9]'; do
+    ((SECONDS < deadline)) || fail "the seat never got a keyboard: $(swaymsg -t get_seats)"
+    sleep 0.05
+done
+WAYLAND_DEBUG=client "$program" --layer overlay --exit-on-activity --output HEADLESS-1 \
+    --reflections 10 2>"$WORK_DIR/keys.log" &
+own=$!
+track_pid "$own"
+wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
+start=$EPOCHREALTIME
+wtype c
+wait_for_exit "$own" 10
+code=$?
+echo "its own key ended the overlay with exit code $code after" \
+    "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+((code == 0)) || fail "its own key: exit code $code"
+grep -m1 -E 'wl_seat@[0-9]+\.capabilities\(' "$WORK_DIR/keys.log" | grep -q 'capabilities([1-9]' ||
+    fail "the seat's first capabilities had no keyboard: $(grep -m1 capabilities "$WORK_DIR/keys.log")"
+echo "the overlay's key events: $(grep -cE 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log")"
+grep -qE 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log" || fail "the overlay received no key event"
+grep -qE '\.resumed\(' "$WORK_DIR/keys.log" &&
+    fail "the idle protocol reported the user's return: the key's own path was not what ended it"
+grep -q "sym: c" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 
 # --- The compositor going away ends the program: one line, exit 1 ----------
 start_program "$program" --layer background
