@@ -79,10 +79,9 @@ std::string shellFigureTitle(int monitor) {
 }
 
 HelpSection shellFigureHelp() {
-    HelpSection section{
-        "For the GNOME Shell extension, which starts it (one window per monitor):",
-        {{"--shell-figure N", "the figure of monitor N, taking no keys"},
-         {"--size WIDTHxHEIGHT", "the window's size in pixels, the monitor's"}}};
+    HelpSection section{"For the GNOME Shell extension, which starts it (one window per monitor):",
+                        {{"--shell-figure N", "the figure of monitor N, taking no keys"},
+                         {"--size WIDTHxHEIGHT", "the window's size in pixels, the monitor's"}}};
     for (const HelpLine& line : sceneSettingsHelp()) section.lines.push_back(line);
     return section;
 }

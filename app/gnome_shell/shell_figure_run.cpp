@@ -2,9 +2,11 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "app/app_state.h"
 #include "app/frame_driver.h"
@@ -53,15 +55,23 @@ LRESULT CALLBACK figureWindowProc(HWND windowHandle, UINT message, WPARAM wParam
     }
 }
 
-// The shell started the figure and is its compositor: once the shell has
-// gone the process is another's child, and SDL's Wayland connection, which
-// nothing reports closed, would keep the loop busy for nothing.
-struct Starter {
-    pid_t parent;
-};
+// How often the watch looks whether the shell is still there.
+const auto starterCheckInterval = std::chrono::milliseconds(100);
 
-bool starterGone(GlWindow&, void* context) {
-    return !keepRunning || getppid() != static_cast<Starter*>(context)->parent;
+// The shell started the figure and is its compositor: once the shell has
+// gone the process is another's child. SDL's Wayland connection reports
+// nothing then, and SDL itself may be spinning in a wait for the compositor
+// (a window shown before its first configure), where no frame loop ever
+// looks: a thread of its own watches the parent and ends the process.
+void watchStarter(pid_t starter, int monitor) {
+    std::thread([starter, monitor]() {
+        while (getppid() == starter) std::this_thread::sleep_for(starterCheckInterval);
+        std::fprintf(stderr,
+                     "Error: the shell that started the figure of monitor %d has gone away\n",
+                     monitor);
+        std::fflush(stderr);
+        _exit(1);
+    }).detach();
 }
 
 bool registerFigureClass(const AppInstance& application) {
@@ -78,10 +88,10 @@ bool registerFigureClass(const AppInstance& application) {
 // A tool window is never the compositor's full screen, whatever its size,
 // and showing it does not ask for the keyboard's focus.
 bool openFigureWindow(GlWindow& window) {
-    window.windowHandle = CreateWindowExA(
-        WS_EX_TOOLWINDOW, window.appInstance->className, window.title,
-        WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, window.width, window.height, nullptr,
-        nullptr, window.appInstance->instance, &window);
+    window.windowHandle =
+        CreateWindowExA(WS_EX_TOOLWINDOW, window.appInstance->className, window.title,
+                        WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, 0, 0, window.width,
+                        window.height, nullptr, nullptr, window.appInstance->instance, &window);
     if (!window.windowHandle || !attachDeviceAndGlContext(window)) return false;
     ShowWindow(window.windowHandle, SW_SHOWNOACTIVATE);
     window.visible = 1;
@@ -114,19 +124,13 @@ int drawFigure(GlWindow& window, const ShellFigureOptions& options) {
     window.scene = new (std::nothrow)
         Kaleidoscope(window.width, window.height, figureSceneOptions(options.monitor));
     if (window.scene) applySceneSettings(*window.scene, options);
-    Starter starter{getppid()};
     FrameHost host;
     host.messagesOf = window.windowHandle;
-    host.ended = starterGone;
-    host.context = &starter;
-    const bool stopped = runFrameLoop(window, host) == FrameLoopEnd::quit || !keepRunning;
+    runFrameLoop(window, host);
     delete window.scene;
     window.scene = nullptr;
     destroyGlWindow(window);
-    if (stopped) return 0;
-    std::fprintf(stderr, "Error: the shell that started the figure of monitor %d has gone away\n",
-                 options.monitor);
-    return 1;
+    return 0;
 }
 
 }  // namespace
@@ -143,6 +147,7 @@ int runShellFigure(HINSTANCE instance, const ShellFigureOptions& options) {
     startShell(ShellStart{instance, options.width, options.height, 0}, application, window);
     const std::string title = shellFigureTitle(options.monitor);
     window.title = title.c_str();
+    watchStarter(getppid(), options.monitor);
     SetConsoleCtrlHandler(stopOnRequest, TRUE);
     int exitCode = 1;
     if (registerFigureClass(application)) {
