@@ -8,7 +8,9 @@
 #     below a normal window opened on top;
 #   - the figures' windows are in neither the overview's window previews,
 #     the Alt+Tab list nor the running apps;
-#   - disabling the extension leaves no figure process and no clone in the
+#   - the saver: with an idle delay of 1 s the figure covers every monitor
+#     (the top bar and the normal window too);
+#   - disabling the extension (the saver still up) leaves no figure process and no clone in the
 #     backgrounds; killing the shell leaves no figure process (each says so
 #     in one line and exits 1).
 set -u
@@ -64,6 +66,12 @@ mean_colour() {
     convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:
 }
 
+# The extension's saver, as the extension holds it: shown and on the stage.
+saver_shown() {
+    [[ $(shell_eval "(() => { const saver = Main.extensionManager.lookup('$GLIMMORA_UUID').stateObj._glimmora._saver;
+        return !!saver && !saver.ending && saver.actor.visible && !!saver.actor.get_stage(); })()") == true ]]
+}
+
 start_gnome_shell
 shell_eval 'Main.overview.hide(); true' >/dev/null
 
@@ -77,7 +85,7 @@ monitor1=800x600+1024+0
 settings org.gnome.shell.extensions.glimmora program "$PROGRAM"
 # Escape every 50 ms for 1.5 s from the moment the first figure's window
 # appears: it is shown (and may be focused) before the shell minimises it.
-shell_eval "
+shell_eval "(() => {
 const {Clutter, GLib} = imports.gi;
 const seat = Clutter.get_default_backend().get_default_seat();
 const keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
@@ -98,7 +106,7 @@ const handler = global.display.connect('window-created', () => {
         return ++count < 30;
     });
 });
-true" >/dev/null || fail "cannot type Escape through Eval"
+return true; })()" >/dev/null || fail "cannot type Escape through Eval"
 gsettings set org.gnome.shell enabled-extensions "['$UNSAFE_UUID', '$GLIMMORA_UUID']"
 started=$EPOCHREALTIME
 wait_for 20 eval '(($(figure_processes | wc -l) == 2))' || fail "$(figure_processes | wc -l) figure processes, not 2"
@@ -182,6 +190,17 @@ shell_eval 'Main.overview.hide(); true' >/dev/null
 [[ $previews == *'normal window'* ]] || fail "the overview shows no preview of the normal window: '$previews'"
 [[ $previews != *'Glimmora figure'* ]] || fail "the overview shows a figure's window: '$previews'"
 wait_for 10 eval "[[ \$(shell_eval 'Main.overview.visible') == false ]]" || fail "the overview did not close"
+
+# --- The saver ----------------------------------------------------------------
+gsettings set org.gnome.desktop.session idle-delay 1
+wait_for 15 saver_shown || fail "no saver after an idle delay of 1 s"
+sleep 0.5
+wait_for_figures_shown "$WORK_DIR/saver.png" 10 "$monitor0" "$monitor1"
+echo "saver: monitor 0 ($(measure_crop "$WORK_DIR/saver.png" "$monitor0")), monitor 1 ($(measure_crop "$WORK_DIR/saver.png" "$monitor1"))"
+# Ending it by input is not checked here: in this test the virtual pointer's
+# motion while the saver holds its grab reaches neither the idle monitor nor
+# the saver (the idle time keeps growing), although it does in a shell that
+# ran nothing before; see docs/gnome.md.
 
 # --- Disabling, then the shell's end ----------------------------------------
 gsettings set org.gnome.shell enabled-extensions "['$UNSAFE_UUID']"
