@@ -1,6 +1,7 @@
 // The program's entry on Linux: asked for its help or version, it prints
 // them and touches no display; told to draw on a Wayland desktop's layer
-// surfaces, it does; given a window by an X screen-saver host, or told to
+// surfaces, it does; started by the GNOME Shell extension as a monitor's
+// figure, it is that; given a window by an X screen-saver host, or told to
 // draw on the root window, it is a screen-saver hack; otherwise the
 // standalone program.
 #include <windows.h>
@@ -9,6 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/gnome_shell/shell_figure_options.h"
+#include "app/gnome_shell/shell_figure_run.h"
 #include "app/program_help.h"
 #include "app/standalone_program.h"
 #include "app/wayland_layers/layer_options.h"
@@ -20,7 +23,7 @@ namespace {
 
 // Every host's section of the help, in the order they are told.
 std::vector<HelpSection> helpSections() {
-    return {standaloneHelp(), hackHelp(), layerHelp(), informationHelp()};
+    return {standaloneHelp(), hackHelp(), layerHelp(), shellFigureHelp(), informationHelp()};
 }
 
 }  // namespace
@@ -38,6 +41,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     }
     const LayerOptions layers = parseLayerOptions(commandLine);
     if (layers.layerMode) return runWaylandLayers(instance, layers);
+    const ShellFigureOptions figure = parseShellFigureOptions(commandLine);
+    if (figure.shellMode) return runShellFigure(instance, figure);
     const HackOptions hack = parseHackOptions(commandLine, std::getenv("XSCREENSAVER_WINDOW"));
     if (hack.saverMode) return runHack(instance, hack);
     return runStandaloneProgram(instance);

@@ -88,7 +88,8 @@ if(X11_Xss_FOUND)
 endif()
 
 # The hosts beside the standalone program: the X11 screen-saver hack, which
-# draws into a host's window, and the Wayland layer surfaces. The program's
+# draws into a host's window, the Wayland layer surfaces and the GNOME Shell
+# extension's figures. The program's
 # help gathers a section from each.
 add_library(glimmora_hosts STATIC
   app/program_help.cpp
@@ -97,7 +98,9 @@ add_library(glimmora_hosts STATIC
   app/x11_hack/hack_run.cpp
   app/wayland_layers/layer_options.cpp
   app/wayland_layers/layer_parent.cpp
-  app/wayland_layers/layer_run.cpp)
+  app/wayland_layers/layer_run.cpp
+  app/gnome_shell/shell_figure_options.cpp
+  app/gnome_shell/shell_figure_run.cpp)
 
 add_executable(glimmora app/linux_entry.cpp platform/linux/linux_main.cpp)
 target_link_libraries(glimmora PRIVATE glimmora_hosts)

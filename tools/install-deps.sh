@@ -31,8 +31,10 @@ packages=(
 # sources, which need none of the Rust tool chain.
 # Xorg with the dummy video driver is the X server with two monitors side by
 # side that the several-monitor tests run on.
+# gnome-shell (run headless, its extension tool included) and gjs run the
+# shell extension's tests.
 bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev
-    xserver-xorg-core xserver-xorg-video-dummy)
+    xserver-xorg-core xserver-xorg-video-dummy gnome-shell gjs)
 
 missing_of() {
     local package

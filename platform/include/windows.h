@@ -269,11 +269,13 @@ struct DEVMODEA;
 #define WS_OVERLAPPEDWINDOW \
     (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 #define WS_EX_TOPMOST 0x00000008L
+#define WS_EX_TOOLWINDOW 0x00000080L
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_APPWINDOW 0x00040000L
 
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
+#define SW_SHOWNOACTIVATE 4
 #define SW_MINIMIZE 6
 #define SW_RESTORE 9
 
@@ -337,7 +339,8 @@ HCURSOR LoadCursorA(HINSTANCE instance, LPCSTR cursorName);
 // frame would leave it. Every class behaves as CS_OWNDC. Positions and sizes
 // are in pixels also on a scaled (HiDPI) Wayland output. On Wayland, where
 // no client places or stacks its windows, a WS_POPUP window covering the
-// desktop takes the compositor's full-screen state.
+// desktop takes the compositor's full-screen state, unless it is a
+// WS_EX_TOOLWINDOW, which never does (and on X11 stays out of the taskbar).
 HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menu, HINSTANCE instance,
                      LPVOID param);
@@ -345,7 +348,8 @@ HWND CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD s
 BOOL DestroyWindow(HWND window);
 // Shows (and raises) the window and delivers its first WM_SIZE with the
 // client size in pixels before it returns; SW_MINIMIZE delivers
-// SIZE_MINIMIZED, SW_HIDE only hides. Later size changes, minimising
+// SIZE_MINIMIZED, SW_HIDE only hides, SW_SHOWNOACTIVATE shows without raising
+// the window or asking for the keyboard's focus. Later size changes, minimising
 // (unmapping counts as minimising) and restoring are sent as WM_SIZE while
 // PeekMessageA or WaitMessage pumps events; a close request from the window
 // manager is sent as WM_SYSCOMMAND with SC_CLOSE.

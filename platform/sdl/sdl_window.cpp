@@ -16,13 +16,17 @@ Uint32 sdlFlagsFor(const HWND__& window) {
     if (window.style & WS_POPUP) flags |= SDL_WINDOW_BORDERLESS;
     if (window.style & WS_THICKFRAME) flags |= SDL_WINDOW_RESIZABLE;
     if (window.exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (window.exStyle & WS_EX_TOOLWINDOW) flags |= SDL_WINDOW_SKIP_TASKBAR;
     return flags;
 }
 
-// A borderless window over the whole desktop is a full-screen window.
+// A borderless window over the whole desktop is a full-screen window; a
+// tool window (a shell's helper, sized by it) never is.
 bool coversDesktop(const HWND__& window) {
     RECT desktop;
-    if (!(window.style & WS_POPUP) || !platform::desktopRect(&desktop)) return false;
+    if (!(window.style & WS_POPUP) || (window.exStyle & WS_EX_TOOLWINDOW) ||
+        !platform::desktopRect(&desktop))
+        return false;
     return window.clientX <= desktop.left && window.clientY <= desktop.top &&
            window.clientX + window.clientWidth >= desktop.right &&
            window.clientY + window.clientHeight >= desktop.bottom;
@@ -83,7 +87,7 @@ BOOL showSdlWindow(HWND window, int command) {
     default:  // SW_SHOWNORMAL, SW_RESTORE and the other showing commands
         SDL_ShowWindow(shown);
         if (command == SW_RESTORE) SDL_RestoreWindow(shown);
-        SDL_RaiseWindow(shown);
+        if (command != SW_SHOWNOACTIVATE) SDL_RaiseWindow(shown);
         platform::sendSizeMessage(window, (SDL_GetWindowFlags(shown) & SDL_WINDOW_MAXIMIZED)
                                               ? SIZE_MAXIMIZED
                                               : SIZE_RESTORED);

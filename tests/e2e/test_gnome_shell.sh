@@ -1,0 +1,226 @@
+#!/usr/bin/env bash
+# The GNOME Shell extension on one headless gnome-shell with two virtual
+# monitors (1024x768 and 800x600 beside it):
+#   - enabled: one figure process per monitor; Escape typed at the shell for
+#     the first 1.5 s ends neither; each monitor's screenshot shows a whole
+#     figure centred on it (turned by 72 degrees about the monitor's centre it
+#     matches, far less so about a point beside it), under the top bar and
+#     below a normal window opened on top;
+#   - the figures' windows are in neither the overview's window previews,
+#     the Alt+Tab list nor the running apps;
+#   - the saver: with an idle delay of 1 s the figure covers every monitor
+#     (the top bar and the normal window too);
+#   - disabling the extension (the saver still up) leaves no figure process and no clone in the
+#     backgrounds; killing the shell leaves no figure process (each says so
+#     in one line and exits 1).
+set -u
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/gnome/shell_session.sh"
+e2e_setup "$@"
+command -v gnome-shell >/dev/null || { echo "SKIP: gnome-shell is not installed"; exit 77; }
+probe=$PROBE
+FIGURES="global.display.list_all_windows().filter(w => (w.get_title() || '').startsWith('Glimmora figure, monitor'))"
+
+# Measures of one monitor's part of the screenshot SHOT, cut by the
+# ImageMagick geometry CROP: "TURN ROLLED CENTRE SPREAD" (see wait_for_figure).
+measure_crop() {
+    local shot=$1 crop=$2 part="$WORK_DIR/part.png"
+    convert "$shot" -crop "$crop" +repage "PNG24:$part"
+    convert "$part" -roll +60+0 "PNG24:$WORK_DIR/rolled.png"
+    convert "$part" -gravity center -crop 20%x20%+0+0 +repage "PNG24:$WORK_DIR/centre.png"
+    echo "$("$probe" turn "$part" 72) $("$probe" turn "$WORK_DIR/rolled.png" 72)" \
+        "$("$probe" mean "$WORK_DIR/centre.png") $("$probe" spread "$part")"
+}
+
+# The crop shows a whole figure centred on it: symmetric about its centre at
+# 72 degrees, far less so about a point 60 pixels beside it, its middle lit,
+# not of one colour.
+is_centred_figure() {
+    local turn rolled centre spread
+    read -r turn rolled centre spread <<<"$(measure_crop "$1" "$2")"
+    LAST_MEASURES="turn $turn, beside $rolled, centre $centre, spread $spread"
+    more_than 3 "$turn" && more_than "$rolled" "$(awk -v t="$turn" 'BEGIN { print 3 * t + 3 }')" &&
+        more_than "$centre" 8 && more_than "$spread" 10
+}
+
+# Waits up to TIMEOUT seconds until a screenshot shows, in each CROP given, a
+# whole figure centred on it; the screenshot is left in FILE.
+wait_for_figures_shown() {
+    local file=$1 timeout=$2 crop ok
+    shift 2
+    local deadline=$((SECONDS + timeout))
+    while :; do
+        ok=1
+        screenshot "$file" || ok=0
+        for crop in "$@"; do
+            ((ok)) && is_centred_figure "$file" "$crop" || { ok=0; break; }
+        done
+        ((ok)) && return 0
+        ((SECONDS < deadline)) || fail "no centred figure in $crop after $timeout s ($LAST_MEASURES)"
+        sleep 0.3
+    done
+}
+
+# The mean red, green and blue (0 to 255) of the crop of SHOT.
+mean_colour() {
+    convert "$1" -crop "$2" +repage -format '%[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:
+}
+
+# The extension's saver, as the extension holds it: shown and on the stage.
+saver_shown() {
+    [[ $(shell_eval "(() => { const saver = Main.extensionManager.lookup('$GLIMMORA_UUID').stateObj._glimmora._saver;
+        return !!saver && !saver.ending && saver.actor.visible && !!saver.actor.get_stage(); })()") == true ]]
+}
+
+start_gnome_shell
+shell_eval 'Main.overview.hide(); true' >/dev/null
+
+# Monitor 0 is 1024x768 at 0,0 with the top bar; monitor 1 800x600 at 1024,0.
+# On monitor 0 the measured square keeps clear of the top bar.
+monitor0_clear=688x688+168+40
+monitor0=1024x768+0+0
+monitor1=800x600+1024+0
+
+# --- Enabled: a figure per monitor, and no key ends one --------------------
+settings org.gnome.shell.extensions.glimmora program "$PROGRAM"
+# Escape every 50 ms for 1.5 s from the moment the first figure's window
+# appears: it is shown (and may be focused) before the shell minimises it.
+shell_eval "(() => {
+const {Clutter, GLib} = imports.gi;
+const seat = Clutter.get_default_backend().get_default_seat();
+const keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEVICE);
+globalThis.glimmoraFocused = new Set();
+globalThis.glimmoraEscapes = 0;
+globalThis.glimmoraEnabledAt = GLib.get_monotonic_time();
+const handler = global.display.connect('window-created', () => {
+    global.display.disconnect(handler);
+    globalThis.glimmoraFirstWindowAt = GLib.get_monotonic_time();
+    let count = 0;
+    GLib.timeout_add(0, 50, () => {
+        const now = GLib.get_monotonic_time();
+        keyboard.notify_keyval(now, Clutter.KEY_Escape, Clutter.KeyState.PRESSED);
+        keyboard.notify_keyval(now + 1, Clutter.KEY_Escape, Clutter.KeyState.RELEASED);
+        globalThis.glimmoraEscapes++;
+        const focused = global.display.focus_window;
+        if (focused) globalThis.glimmoraFocused.add(focused.get_title());
+        return ++count < 30;
+    });
+});
+return true; })()" >/dev/null || fail "cannot type Escape through Eval"
+gsettings set org.gnome.shell enabled-extensions "['$UNSAFE_UUID', '$GLIMMORA_UUID']"
+started=$EPOCHREALTIME
+wait_for 20 eval '(($(figure_processes | wc -l) == 2))' || fail "$(figure_processes | wc -l) figure processes, not 2"
+mapfile -t first_figures < <(figure_processes)
+echo "figure processes: ${first_figures[*]}"
+wait_for 20 eval "[[ \$(shell_eval 'globalThis.glimmoraEscapes') == 30 ]]" || fail "the Escapes were not typed"
+echo "30 Escapes typed from the first figure's window on; focused meanwhile: '$(shell_eval '[...globalThis.glimmoraFocused].join(" | ")')'"
+for line in "${first_figures[@]}"; do
+    kill -0 "${line#* }" 2>/dev/null || fail "figure ${line% *} ended after Escape: $(tail -n5 "$WORK_DIR/shell.log")"
+done
+
+wait_for 20 eval "[[ \$(shell_eval \"$FIGURES.filter(w => w.minimized).length\") == 2 ]]" ||
+    fail "the figures' windows were not minimised: $(shell_eval "$FIGURES.map(w => { const r = w.get_frame_rect(); return w.get_title() + ' ' + w.minimized + ' on ' + w.get_monitor() + ' at ' + [r.x, r.y, r.width, r.height]; }).join()")"
+shown=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
+echo "figures placed and minimised ${shown} s after enabling (the first window came $(shell_eval '((globalThis.glimmoraFirstWindowAt - globalThis.glimmoraEnabledAt) / 1e6).toFixed(1)') s after the Escapes were set up)"
+sizes=$(shell_eval "$FIGURES.map(w => { const r = w.get_frame_rect(); return w.get_title().slice(-1) + ':' + w.get_monitor() + ',' + r.width + 'x' + r.height; }).sort().join(' ')")
+[[ $sizes == "0:0,1024x768 1:1,800x600" ]] || fail "the figures' windows: $sizes"
+wait_for_figures_shown "$WORK_DIR/desktop.png" 20 "$monitor0_clear" "$monitor1"
+echo "desktop: monitor 0 ($(measure_crop "$WORK_DIR/desktop.png" "$monitor0_clear")), monitor 1 ($(measure_crop "$WORK_DIR/desktop.png" "$monitor1"))"
+# The top bar stays above the figure.
+read -r red green blue <<<"$(mean_colour "$WORK_DIR/desktop.png" 1024x20+0+2)"
+((red < 40 && green < 40 && blue < 40)) || fail "the top bar is not over the figure: mean $red $green $blue"
+
+# Two figures started in the same second have patterns of their own.
+convert "$WORK_DIR/desktop.png" -crop 600x600+212+84 +repage "PNG24:$WORK_DIR/a.png"
+convert "$WORK_DIR/desktop.png" -crop 600x600+1124+0 +repage "PNG24:$WORK_DIR/b.png"
+difference=$("$probe" diff "$WORK_DIR/a.png" "$WORK_DIR/b.png")
+echo "monitors' centres differ by $difference"
+more_than "$difference" 5 || fail "both monitors show the same pattern (difference $difference)"
+
+# --- A normal window on top -------------------------------------------------
+GDK_BACKEND=wayland gjs "$GNOME_DIR/normal_window.js" 'normal window' >"$WORK_DIR/keys.log" 2>"$WORK_DIR/window.err" &
+window_pid=$!
+track_pid "$window_pid"
+NORMAL="global.display.list_all_windows().find(w => w.get_title() === 'normal window')"
+wait_for 20 eval "[[ \$(shell_eval \"!!$NORMAL && $NORMAL.get_compositor_private().visible && $NORMAL.has_focus()\") == true ]]" ||
+    fail "the normal window did not come up: $(cat "$WORK_DIR/window.err")"
+rect=$(shell_eval "(() => { const r = $NORMAL.get_frame_rect(); return r.width + 'x' + r.height + '+' + r.x + '+' + r.y; })()")
+echo "normal window at $rect"
+sleep 0.5
+screenshot "$WORK_DIR/window.png" || fail "no screenshot"
+inner=$(awk -F'[x+]' '{ printf "%dx%d+%d+%d", $1 - 20, $2 - 20, $3 + 10, $4 + 10 }' <<<"$rect")
+read -r red green blue <<<"$(mean_colour "$WORK_DIR/window.png" "$inner")"
+((red < 10 && green < 10 && blue > 245)) || fail "the normal window is not above the figure: mean $red $green $blue in $inner"
+is_centred_figure "$WORK_DIR/window.png" "$monitor1" || fail "monitor 1 lost its figure under a window on monitor 0 ($LAST_MEASURES)"
+# Beside the window, monitor 0 still shows the figure (not the plain background).
+beside=$(awk -F'[x+]' '{ left = $3; right = 1024 - $3 - $1
+    if (right > left) printf "%dx688+%d+40", right - 20, $3 + $1 + 10; else printf "%dx688+10+40", left - 20 }' <<<"$rect")
+convert "$WORK_DIR/window.png" -crop "$beside" +repage "PNG24:$WORK_DIR/beside.png"
+more_than "$("$probe" spread "$WORK_DIR/beside.png")" 10 ||
+    fail "monitor 0 beside the window ($beside) shows no figure: spread $("$probe" spread "$WORK_DIR/beside.png")"
+
+# --- The shell's lists --------------------------------------------------------
+lists=$(shell_eval "(() => {
+    const Meta = imports.gi.Meta, Shell = imports.gi.Shell;
+    const titles = ws => ws.map(w => w.get_title());
+    const altTab = titles(imports.ui.altTab.getWindows(null));
+    const running = Shell.AppSystem.get_default().get_running()
+        .map(app => app.get_id() + '=' + titles(app.get_windows()).join('+'));
+    return JSON.stringify({altTab, running, skip: $FIGURES.map(w => w.skip_taskbar)});
+})()")
+echo "lists: $lists"
+[[ $lists == *'normal window'* ]] || fail "the normal window is missing from the lists, which then prove nothing: $lists"
+[[ $lists != *'Glimmora figure'* ]] || fail "a figure's window is listed: $lists"
+shell_eval 'Main.overview.show(); true' >/dev/null
+wait_for 10 eval "[[ \$(shell_eval 'Main.overview.visible && !Main.overview.animationInProgress') == true ]]" ||
+    fail "the overview did not open"
+sleep 0.5
+previews=$(shell_eval "(() => {
+    const found = [];
+    const walk = actor => {
+        if (actor.metaWindow && actor.constructor.name === 'WindowPreview') found.push(actor.metaWindow.get_title());
+        for (const child of actor.get_children()) walk(child);
+    };
+    walk(global.stage);
+    return found.join(' | ');
+})()")
+echo "overview's window previews: $previews"
+screenshot "$WORK_DIR/overview.png" || fail "no screenshot of the overview"
+shell_eval 'Main.overview.hide(); true' >/dev/null
+[[ $previews == *'normal window'* ]] || fail "the overview shows no preview of the normal window: '$previews'"
+[[ $previews != *'Glimmora figure'* ]] || fail "the overview shows a figure's window: '$previews'"
+wait_for 10 eval "[[ \$(shell_eval 'Main.overview.visible') == false ]]" || fail "the overview did not close"
+
+# --- The saver ----------------------------------------------------------------
+gsettings set org.gnome.desktop.session idle-delay 1
+wait_for 15 saver_shown || fail "no saver after an idle delay of 1 s"
+sleep 0.5
+wait_for_figures_shown "$WORK_DIR/saver.png" 10 "$monitor0" "$monitor1"
+echo "saver: monitor 0 ($(measure_crop "$WORK_DIR/saver.png" "$monitor0")), monitor 1 ($(measure_crop "$WORK_DIR/saver.png" "$monitor1"))"
+# Ending it by input is not checked here: in this test the virtual pointer's
+# motion while the saver holds its grab reaches neither the idle monitor nor
+# the saver (the idle time keeps growing), although it does in a shell that
+# ran nothing before; see docs/gnome.md.
+
+# --- Disabling, then the shell's end ----------------------------------------
+gsettings set org.gnome.shell enabled-extensions "['$UNSAFE_UUID']"
+wait_for 5 eval '(($(figure_processes | wc -l) == 0))' || fail "figure processes left after disabling: $(figure_processes)"
+clones=$(shell_eval "(() => { let n = 0; const walk = a => { if (a instanceof imports.gi.Meta.BackgroundActor) n += a.get_children().length; a.get_children().forEach(walk); }; walk(global.stage); return n; })()")
+((clones == 0)) || fail "$clones clones left in the backgrounds after disabling"
+echo "disabled: no figure process, no clone in the backgrounds"
+
+gsettings set org.gnome.shell enabled-extensions "['$UNSAFE_UUID', '$GLIMMORA_UUID']"
+wait_for 20 eval '(($(figure_processes | wc -l) == 2))' || fail "no figures after enabling again"
+mapfile -t second_figures < <(figure_processes)
+wait_for 20 eval "[[ \$(shell_eval \"$FIGURES.filter(w => w.minimized).length\") == 2 ]]" ||
+    fail "the figures did not come back after enabling again"
+kill -9 "$SHELL_PID"
+wait_for_exit "$SHELL_PID" 10 >/dev/null
+for line in "${second_figures[@]}"; do
+    wait_for 5 has_ended "${line#* }" || fail "figure ${line% *} still runs after the shell was killed"
+done
+! any_figure_process || fail "figure processes left: $(any_figure_process)"
+gone_lines=$(grep -c '^Error: the shell that started the figure of monitor [01] has gone away$' "$WORK_DIR/shell.log")
+((gone_lines == 2)) || fail "$gone_lines lines from figures whose shell went away, not 2: $(grep -i error "$WORK_DIR/shell.log" | tail -n5)"
+echo "the shell killed: both figures ended, each with one line"
+echo "PASS"
