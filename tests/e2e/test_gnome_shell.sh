@@ -220,7 +220,9 @@ for line in "${second_figures[@]}"; do
     wait_for 5 has_ended "${line#* }" || fail "figure ${line% *} still runs after the shell was killed"
 done
 ! any_figure_process || fail "figure processes left: $(any_figure_process)"
-gone_lines=$(grep -c '^Error: the shell that started the figure of monitor [01] has gone away$' "$WORK_DIR/shell.log")
+# A figure learns of its end from its Wayland connection, or from its parent
+# gone where SDL waits where no frame loop looks: either way one line.
+gone_lines=$(grep -cE '^Error: (the shell that started the figure of monitor [01]|the Wayland compositor) has gone away$' "$WORK_DIR/shell.log")
 ((gone_lines == 2)) || fail "$gone_lines lines from figures whose shell went away, not 2: $(grep -i error "$WORK_DIR/shell.log" | tail -n5)"
 echo "the shell killed: both figures ended, each with one line"
 echo "PASS"
