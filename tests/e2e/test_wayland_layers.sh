@@ -17,7 +17,7 @@
 #     return, the overlay's own wl_keyboard gets the key and ends it (exit 0);
 #   - the compositor going away: one error line, exit 1.
 set -u
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland_lib.sh"
 e2e_setup "$@"
 program=$PROGRAM
 probe=$PROBE
@@ -38,20 +38,6 @@ run_to_end() {
     LINES=$(cat "$WORK_DIR/end.err")
 }
 
-# Measures of one output's screenshot: "TURN ROLLED CENTRE SPREAD" -- the
-# difference between the picture and itself turned by 72 degrees (ten
-# mirrored reflections repeat every 72 degrees) about the output's centre,
-# the same about a point 60 pixels beside it, the mean of the middle fifth,
-# and the spread of the whole.
-measure_output() {
-    local output=$1 shot="$WORK_DIR/$1.png"
-    grim -o "$output" "$shot" 2>/dev/null || return 1
-    convert "$shot" -roll +60+0 "PNG24:$WORK_DIR/rolled.png"
-    convert "$shot" -gravity center -crop 20%x20%+0+0 +repage "PNG24:$WORK_DIR/centre.png"
-    echo "$("$probe" size "$shot") $("$probe" turn "$shot" 72) $("$probe" turn "$WORK_DIR/rolled.png" 72)" \
-        "$("$probe" mean "$WORK_DIR/centre.png") $("$probe" spread "$shot")"
-}
-
 # Waits until OUTPUT (of SIZE pixels) shows something other than the grey
 # desktop (quick screenshots), then until it shows a whole figure centred on
 # it: symmetric about its centre and far less so about a point beside it, its
@@ -59,7 +45,7 @@ measure_output() {
 # EPOCHREALTIME; by default now) until the first picture.
 wait_for_figure() {
     local output=$1 size=$2 timeout=$3 start=${4:-$EPOCHREALTIME} shown measures
-    local deadline=$((SECONDS + timeout)) shotSize turn rolled centre spread
+    local deadline=$((SECONDS + timeout))
     until grim -o "$output" "$WORK_DIR/quick.png" 2>/dev/null &&
         more_than "$("$probe" spread "$WORK_DIR/quick.png")" 10; do
         ((SECONDS < deadline)) || fail "$output: nothing drawn after $timeout s"
@@ -68,10 +54,7 @@ wait_for_figure() {
     shown=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
     while :; do
         measures=$(measure_output "$output")
-        read -r shotSize turn rolled centre spread <<<"$measures"
-        [[ "$shotSize" == "$size" ]] && more_than 3 "$turn" &&
-            more_than "$rolled" "$(awk -v t="$turn" 'BEGIN { print 3 * t + 3 }')" &&
-            more_than "$centre" 8 && more_than "$spread" 10 && {
+        shows_centred_figure "$measures" "$size" && {
             echo "$shown"
             return 0
         }

@@ -11,7 +11,7 @@
 # swaybar, swayidle) is gone afterwards.
 set -u
 docs=$(cd "$(dirname "$0")/../../docs" && pwd)
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/wayland_lib.sh"
 e2e_setup "$@"
 probe=$PROBE
 config=/etc/sway/config
@@ -58,28 +58,13 @@ sway_processes() {
 
 swaybg_runs() { sway_processes | grep -q '^[0-9]* swaybg '; }
 
-# "SIZE TURN ROLLED CENTRE SPREAD" of HEADLESS-1's screenshot (see
-# test_wayland_layers.sh): a whole figure centred on the output turns into
-# itself by 72 degrees about its centre, and not about a point beside it.
-measure_output() {
-    local shot="$WORK_DIR/shot.png"
-    grim -o HEADLESS-1 "$shot" 2>/dev/null || return 1
-    convert "$shot" -roll +60+0 "PNG24:$WORK_DIR/rolled.png"
-    convert "$shot" -gravity center -crop 20%x20%+0+0 +repage "PNG24:$WORK_DIR/centre.png"
-    echo "$("$probe" size "$shot") $("$probe" turn "$shot" 72) $("$probe" turn "$WORK_DIR/rolled.png" 72)" \
-        "$("$probe" mean "$WORK_DIR/centre.png") $("$probe" spread "$shot")"
-}
-
 # Waits up to TIMEOUT seconds for the whole figure on HEADLESS-1.
 wait_for_figure() {
-    local what=$1 timeout=$2 measures size turn rolled centre spread
+    local what=$1 timeout=$2 measures
     local deadline=$((SECONDS + timeout))
     while :; do
-        measures=$(measure_output)
-        read -r size turn rolled centre spread <<<"$measures"
-        [[ "$size" == 1024x768 ]] && more_than 3 "$turn" &&
-            more_than "$rolled" "$(awk -v t="$turn" 'BEGIN { print 3 * t + 3 }')" &&
-            more_than "$centre" 8 && more_than "$spread" 10 && {
+        measures=$(measure_output HEADLESS-1)
+        shows_centred_figure "$measures" 1024x768 && {
             echo "$what: the figure shows (size turn rolled-turn centre spread: $measures)"
             return 0
         }
