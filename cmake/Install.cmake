@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix: the program, the same program
 # as an X screen-saver hack, the hack's settings for the saver's dialog, a
-# desktop entry, its AppStream description, icons and the manual page.
+# desktop entry, its AppStream description, icons, the manual page and the
+# GNOME Shell extension.
 include(GNUInstallDirs)
 
 # The version of project() is the only one written down: the AppStream
@@ -67,6 +68,25 @@ install(FILES ${ICON_DIR}/glimmora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icon
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/install/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/glimmora)
 
+# The GNOME Shell extension in its two builds (tools/gnome-shell-extension.sh):
+# build/gnome-shell/shell-43 for shells 43 and 44, shell-45 for 45 and later.
+# The package carries the one for Debian's shell, with its schema compiled
+# in its folder as `gnome-extensions pack` would have it.
+find_program(GLIB_COMPILE_SCHEMAS glib-compile-schemas REQUIRED)
+set(GNOME_EXTENSION_UUID glimmora@glimmora.invalid)
+set(GNOME_EXTENSION_BUILDS ${CMAKE_BINARY_DIR}/gnome-shell)
+file(GLOB_RECURSE GNOME_EXTENSION_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/gnome-shell/*)
+set(GNOME_EXTENSION_STAMP ${GNOME_EXTENSION_BUILDS}/builds.stamp)
+add_custom_command(
+  OUTPUT ${GNOME_EXTENSION_STAMP}
+  COMMAND bash ${CMAKE_SOURCE_DIR}/tools/gnome-shell-extension.sh ${GNOME_EXTENSION_BUILDS}
+  COMMAND ${CMAKE_COMMAND} -E touch ${GNOME_EXTENSION_STAMP}
+  DEPENDS ${GNOME_EXTENSION_SOURCES} ${CMAKE_SOURCE_DIR}/tools/gnome-shell-extension.sh
+  VERBATIM)
+add_custom_target(glimmora-gnome-extension ALL DEPENDS ${GNOME_EXTENSION_STAMP})
+install(DIRECTORY ${GNOME_EXTENSION_BUILDS}/shell-43/${GNOME_EXTENSION_UUID}
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/gnome-shell/extensions)
+
 # `cpack -G DEB` in the build directory: glimmora_<version>_amd64.deb, its
 # Depends worked out by dpkg-shlibdeps from the libraries the program links.
 set(CPACK_PACKAGE_NAME glimmora)
@@ -78,12 +98,14 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Glimmora draws a kaleidoscope with OpenGL: small tinted discs drift through\n\
 one wedge of the screen, and the wedge is repeated around the centre by\n\
 rotation and mirror reflection, with a slowly turning figure and a glow.\n\
-It runs full screen on its own, and as a hack for the X screen saver.")
+It runs full screen on its own, as a hack for the X screen saver, as a\n\
+wallpaper and saver on Wayland's layer surfaces, and on GNOME Shell through\n\
+its extension.")
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, swayidle")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, swayidle, gnome-shell")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://glimmora.invalid/")

@@ -32,9 +32,12 @@ packages=(
 # Xorg with the dummy video driver is the X server with two monitors side by
 # side that the several-monitor tests run on.
 # gnome-shell (run headless, its extension tool included) and gjs run the
-# shell extension's tests.
+# shell extension's tests; GTK 4's typelib builds its preferences page there,
+# glib-compile-schemas and glib-compile-resources put the extension's builds
+# and the test's stand-ins together.
 bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev
-    xserver-xorg-core xserver-xorg-video-dummy gnome-shell gjs)
+    xserver-xorg-core xserver-xorg-video-dummy gnome-shell gjs gir1.2-gtk-4.0 libglib2.0-bin
+    libglib2.0-dev-bin dbus-daemon)
 
 missing_of() {
     local package

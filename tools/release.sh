@@ -5,8 +5,10 @@
 #   glimmora_VERSION_amd64.deb           the Debian package
 #   glimmora-VERSION-windows-x64.zip     glimmora.exe, glimmora.scr, LICENSE, README.txt
 #   glimmora-VERSION-windows-x64-setup.exe  the Windows installer of the same four files
+#   glimmora-VERSION-gnome-shell-43.zip  the GNOME Shell extension for shells 43 and 44
+#   glimmora-VERSION-gnome-shell-45.zip  the same for shells 45 and later
 #   glimmora-VERSION.tar.gz              the sources, as `git archive` gives them
-#   SHA256SUMS                           the four files' SHA-256 sums
+#   SHA256SUMS                           the six files' SHA-256 sums
 #
 #   tools/release.sh [--windows-deps DIR] [OUT_DIR]
 #
@@ -66,7 +68,8 @@ version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$work/linux/CMakeCache.t
     echo "No project version in the build's cache: '$version'" >&2
     exit 1
 }
-cmake --build "$work/linux" -j "$jobs" --target glimmora glimmora-install-files >"$work/linux-build.log"
+cmake --build "$work/linux" -j "$jobs" --target glimmora glimmora-install-files glimmora-gnome-extension \
+    >"$work/linux-build.log"
 
 # cpack takes its times from SOURCE_DATE_EPOCH, but its modes from the
 # installing user's umask and its order and compression from its own
@@ -116,13 +119,21 @@ with zipfile.ZipFile(archive, "w") as out:
             out.writestr(entry, data.read(), compresslevel=9)
 PYTHON
 
+# The extension's bundles, as `gnome-extensions pack` makes them, with the
+# commit's time on every entry.
+gnome43=glimmora-$version-gnome-shell-43.zip
+gnome45=glimmora-$version-gnome-shell-45.zip
+step "$gnome43 and $gnome45"
+"$src/tools/gnome-shell-extension.sh" "$work/gnome-shell" --pack "glimmora-$version" >"$work/gnome-shell.log"
+cp "$work/gnome-shell/$gnome43" "$work/gnome-shell/$gnome45" "$work/dist/"
+
 tarball=glimmora-$version.tar.gz
 step "$tarball"
 git archive --format=tar --prefix="glimmora-$version/" "$commit" | gzip -9n >"$work/dist/$tarball"
 
-(cd "$work/dist" && sha256sum "$deb" "$zip" "$setup" "$tarball" >SHA256SUMS)
+(cd "$work/dist" && sha256sum "$deb" "$zip" "$setup" "$gnome43" "$gnome45" "$tarball" >SHA256SUMS)
 mkdir -p "$out"
-for file in "$deb" "$zip" "$setup" "$tarball" SHA256SUMS; do
+for file in "$deb" "$zip" "$setup" "$gnome43" "$gnome45" "$tarball" SHA256SUMS; do
     mv -f "$work/dist/$file" "$out/$file"
 done
 step "written to $out:"

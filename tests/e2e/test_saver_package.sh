@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack -G DEB` in the build directory makes
 # glimmora_<version>_amd64.deb with Depends from dpkg-shlibdeps and Suggests
-# xscreensaver and swayidle; lintian reports no errors; `apt-get install ./glimmora_*.deb`
-# installs it with every file in place, its AppStream description valid by
+# xscreensaver, swayidle and gnome-shell; lintian reports no errors; `apt-get install ./glimmora_*.deb`
+# installs it with every file in place (the GNOME Shell extension's settings
+# loading from the schema compiled in its folder), its AppStream description valid by
 # `appstreamcli validate --no-net` and naming the desktop entry it installs,
 # and the manual page without warnings; the screen-saver daemon test passes
 # against the installed hack; `apt-get remove glimmora` leaves none of its
@@ -41,7 +42,8 @@ on_cleanup remove_package
 deb=$(compgen -G "$WORK_DIR/package/glimmora_*_amd64.deb" | head -n1)
 [[ -n $deb ]] || fail "no glimmora_<version>_amd64.deb: $(ls "$WORK_DIR/package")"
 control=$(dpkg-deb -f "$deb")
-grep -q '^Suggests: xscreensaver, swayidle$' <<<"$control" || fail "no Suggests: xscreensaver, swayidle: $control"
+grep -q '^Suggests: xscreensaver, swayidle, gnome-shell$' <<<"$control" ||
+    fail "no Suggests: xscreensaver, swayidle, gnome-shell: $control"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2-2.0-0 libpng16-16 libjpeg62-turbo libfreetype6 libfontconfig1 libx11-6 libc6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
@@ -59,9 +61,17 @@ for file in /usr/bin/glimmora /usr/libexec/xscreensaver/glimmora \
     /usr/share/xscreensaver/config/glimmora.xml \
     /usr/share/applications/invalid.glimmora.Glimmora.desktop \
     /usr/share/metainfo/invalid.glimmora.Glimmora.metainfo.xml \
-    /usr/share/icons/hicolor/scalable/apps/glimmora.svg /usr/share/man/man6/glimmora.6.gz; do
+    /usr/share/icons/hicolor/scalable/apps/glimmora.svg /usr/share/man/man6/glimmora.6.gz \
+    /usr/share/gnome-shell/extensions/glimmora@glimmora.invalid/{metadata.json,extension.js,glimmora.js,prefs.js,preferences.js}; do
     [[ -e $file ]] || fail "not installed: $file"
 done
+# The shell reads an extension's settings from the schema compiled in its
+# folder.
+extension=/usr/share/gnome-shell/extensions/glimmora@glimmora.invalid
+program_setting=$(GSETTINGS_BACKEND=memory GSETTINGS_SCHEMA_DIR=$extension/schemas \
+    gsettings get org.gnome.shell.extensions.glimmora program 2>&1)
+[[ $program_setting == "'glimmora'" ]] ||
+    fail "the extension's settings do not load from its compiled schema: $program_setting"
 metainfo=/usr/share/metainfo/invalid.glimmora.Glimmora.metainfo.xml
 appstreamcli validate --no-net "$metainfo" >"$WORK_DIR/appstream.log" 2>&1 ||
     fail "the AppStream description does not validate: $(cat "$WORK_DIR/appstream.log")"

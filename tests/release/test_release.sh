@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# tools/release.sh on the commit checked out writes the five files of a
+# tools/release.sh on the commit checked out writes the seven files of a
 # release and nothing else, and writes the same bytes again in another
 # folder a day later (faketime) under another umask: the sums hold for the
-# other four; the package
+# other six; the package
 # has the project's version, files owned by root with the commit's time, the
-# project's copyright file, a program that prints its version, and no error
-# or warning about its copyright from lintian; the zip holds exactly the two
+# project's copyright file, a program that prints its version, the GNOME
+# Shell extension for Debian's shell with its schema compiled, and no error
+# or warning about its copyright from lintian; the GNOME Shell bundles are
+# the extension's two builds, each with its own shell versions, entry
+# points and compiled schema, and `gnome-extensions install` takes them; the
+# zip holds exactly the two
 # Windows files, whose resources carry the project's version, and LICENSE
 # and README.txt with Windows line ends, and whose headers hold no time
 # stamp; the installer holds the zip's four files byte for byte and carries
@@ -31,6 +35,8 @@ epoch=$(git -C "$repo" log -1 --format=%ct)
 deb=glimmora_${version}_amd64.deb
 zip=glimmora-$version-windows-x64.zip
 setup=glimmora-$version-windows-x64-setup.exe
+gnome43=glimmora-$version-gnome-shell-43.zip
+gnome45=glimmora-$version-gnome-shell-45.zip
 tarball=glimmora-$version.tar.gz
 
 # The release builds below a folder with a name found nowhere else, so a
@@ -57,9 +63,9 @@ check() {
     fi
 }
 
-exactly_five_files() {
+exactly_seven_files() {
     local expected found
-    expected=$(printf '%s\n' "$deb" "$zip" "$setup" "$tarball" SHA256SUMS | sort)
+    expected=$(printf '%s\n' "$deb" "$zip" "$setup" "$gnome43" "$gnome45" "$tarball" SHA256SUMS | sort)
     found=$(ls -A | sort)
     [[ $found == "$expected" ]] || { echo "found: $found"; return 1; }
 }
@@ -67,7 +73,7 @@ exactly_five_files() {
 sums_hold() {
     local listed
     listed=$(sed 's/^[0-9a-f]\{64\}  //' SHA256SUMS | sort)
-    [[ $listed == "$(printf '%s\n' "$deb" "$zip" "$setup" "$tarball" | sort)" ]] || {
+    [[ $listed == "$(printf '%s\n' "$deb" "$zip" "$setup" "$gnome43" "$gnome45" "$tarball" | sort)" ]] || {
         echo "SHA256SUMS lists: $listed"
         return 1
     }
@@ -114,6 +120,44 @@ package_texts_have_version() {
             "$doc/metainfo/invalid.glimmora.Glimmora.metainfo.xml"
 }
 
+# The package's extension is the build for shells 43 and 44, and its
+# settings load from the schema compiled beside it.
+package_has_extension() {
+    local extension=$WORK_DIR/deb/usr/share/gnome-shell/extensions/glimmora@glimmora.invalid
+    grep -q '"shell-version": \["43", "44"\]' "$extension/metadata.json" || return 1
+    grep -q 'imports.misc.extensionUtils' "$extension/extension.js" || return 1
+    [[ $(GSETTINGS_BACKEND=memory GSETTINGS_SCHEMA_DIR=$extension/schemas \
+        gsettings get org.gnome.shell.extensions.glimmora program) == "'glimmora'" ]]
+}
+
+# Each bundle: the files of its build, the shell versions and entry points
+# of its kind, its schema compiled, the commit's time; installed by the
+# shell's own tool into a home of its own, where the shell would look.
+gnome_bundles() {
+    local shell bundle names home
+    for shell in 43 45; do
+        bundle=glimmora-$version-gnome-shell-$shell.zip
+        names=$(unzip -Z1 "$bundle" | tr '\n' ' ')
+        echo "$bundle: $names"
+        [[ $names == "extension.js glimmora.js metadata.json preferences.js prefs.js schemas/ schemas/gschemas.compiled schemas/org.gnome.shell.extensions.glimmora.gschema.xml " ]] ||
+            return 1
+        home=$WORK_DIR/gnome-home-$shell
+        mkdir -p "$home"
+        HOME=$home gnome-extensions install "$bundle" || return 1
+        local installed=$home/.local/share/gnome-shell/extensions/glimmora@glimmora.invalid
+        if ((shell == 43)); then
+            grep -q '"shell-version": \["43", "44"\]' "$installed/metadata.json" &&
+                grep -q 'imports.misc.extensionUtils' "$installed/extension.js" || return 1
+        else
+            grep -q '"shell-version": \["45"' "$installed/metadata.json" &&
+                grep -q '^export default class' "$installed/extension.js" &&
+                grep -q '^export {Figure, Glimmora};' "$installed/glimmora.js" || return 1
+        fi
+        [[ -s $installed/schemas/gschemas.compiled ]] || return 1
+        zip_times_are_the_commits "$bundle" || return 1
+    done
+}
+
 program_prints_version() {
     local printed
     printed=$(env -u DISPLAY -u WAYLAND_DISPLAY "$WORK_DIR/deb/usr/bin/glimmora" --version)
@@ -134,7 +178,7 @@ zip_lists_four_files() {
 }
 
 zip_times_are_the_commits() {
-    python3 - "$zip" "$epoch" <<'PYTHON'
+    python3 - "${1:-$zip}" "$epoch" <<'PYTHON'
 import sys, time, zipfile
 
 # A zip stores its times to two seconds.
@@ -205,7 +249,7 @@ made_again_the_same() {
         "$repo/tools/release.sh" "${releaseOptions[@]}" "$WORK_DIR/dist-again") \
         >"$WORK_DIR/release-again.log" 2>&1 || { tail -n 30 "$WORK_DIR/release-again.log"; return 1; }
     grep '^\[release' "$WORK_DIR/release-again.log" | tail -n 1
-    for file in "$deb" "$zip" "$setup" "$tarball" SHA256SUMS; do
+    for file in "$deb" "$zip" "$setup" "$gnome43" "$gnome45" "$tarball" SHA256SUMS; do
         if cmp -s "$file" "$WORK_DIR/dist-again/$file"; then
             echo "same: $file"
         else
@@ -232,12 +276,14 @@ no_build_path() {
     ((found == 0))
 }
 
-check "exactly the five files" exactly_five_files
-check "SHA256SUMS holds for the other four" sums_hold
+check "exactly the seven files" exactly_seven_files
+check "SHA256SUMS holds for the other six" sums_hold
 check "the package is glimmora $version for amd64" package_fields
 check "the package's files are root's, with the commit's time" package_members_fixed
 check "the package's copyright, man page, changelog and AppStream file" package_texts_have_version
 check "the packaged program prints its version" program_prints_version
+check "the package's GNOME Shell extension, its schema compiled" package_has_extension
+check "the GNOME Shell bundles: both builds, installable" gnome_bundles
 check "lintian: no error, no warning about the copyright" lintian_clean_about_copyright
 check "the zip lists exactly LICENSE, README.txt, glimmora.exe and glimmora.scr" zip_lists_four_files
 check "the zip's entries have the commit's time" zip_times_are_the_commits

@@ -30,8 +30,7 @@ var Figure = class Figure {
         this._signals = [];
         const launcher = new Gio.SubprocessLauncher({flags: Gio.SubprocessFlags.NONE});
         launcher.setenv('SDL_VIDEODRIVER', 'wayland', true);
-        this._client = owner.newWaylandClient(launcher);
-        this.process = this._client.spawnv(owner.shell.global.display, argv);
+        [this._client, this.process] = owner.spawnFigure(launcher, argv);
         this.exited = false;
         this.process.wait_async(null, () => {
             this.exited = true;
@@ -86,7 +85,8 @@ var Figure = class Figure {
         this.window.minimize();
         // After minimising: the shell lists minimised windows it has not
         // been told to hide.
-        this._client.hide_from_window_list(this.window);
+        if (this.window.hide_from_window_list) this.window.hide_from_window_list();
+        else this._client.hide_from_window_list(this.window);
         this.ready = true;
         this._owner.figureReady(this);
     }
@@ -140,11 +140,17 @@ var Glimmora = class Glimmora {
         this._updateId = 0;
     }
 
-    newWaylandClient(launcher) {
+    // Mutter 44 added the context as the first argument of new(); later
+    // ones make the client and start its process in one call.
+    spawnFigure(launcher, argv) {
         const {Meta, global} = this.shell;
-        // Mutter 44 added the context as the first argument.
-        if (this.shell.shellMajor >= 44) return Meta.WaylandClient.new(global.context, launcher);
-        return Meta.WaylandClient.new(launcher);
+        if (Meta.WaylandClient.new_subprocess) {
+            const client = Meta.WaylandClient.new_subprocess(global.context, launcher, argv);
+            return [client, client.get_subprocess()];
+        }
+        const client = this.shell.shellMajor >= 44 ? Meta.WaylandClient.new(global.context, launcher)
+            : Meta.WaylandClient.new(launcher);
+        return [client, client.spawnv(global.display, argv)];
     }
 
     enable() {
@@ -361,7 +367,9 @@ var Glimmora = class Glimmora {
             if (window.minimized || window.get_monitor() !== figure.index) continue;
             if (!window.located_on_workspace(workspace) || !windowActor.visible) continue;
             if (this._figures.some(other => other && other.window === window)) continue;
-            if (window.is_fullscreen() || window.get_maximized() === Meta.MaximizeFlags.BOTH)
+            const maximized = window.is_maximized ? window.is_maximized()
+                : window.get_maximized() === Meta.MaximizeFlags.BOTH;
+            if (window.is_fullscreen() || maximized)
                 return false;
         }
         return true;
@@ -387,11 +395,13 @@ var Glimmora = class Glimmora {
     // Black over every monitor with its figure, above everything, holding
     // every key and pointer: the first input ends it and goes no further.
     _showSaver() {
-        const {Clutter, Main, Shell, global} = this.shell;
+        const {Clutter, Main, Shell, St, global} = this.shell;
         if (this._saver) return;
-        const actor = new Clutter.Actor({
+        // Black through the theme's style rather than a colour object, which
+        // changed type between shells.
+        const actor = new St.Widget({
             name: 'glimmora-saver', reactive: true, x: 0, y: 0, width: global.stage.width, height: global.stage.height,
-            background_color: new Clutter.Color({red: 0, green: 0, blue: 0, alpha: 255}),
+            style: 'background-color: black;',
         });
         for (const figure of this._figures) {
             if (!figure || !figure.ready) continue;

@@ -1,0 +1,2 @@
+// Stands in for resource:///org/gnome/shell/ui/background.js.
+export class BackgroundManager {}
