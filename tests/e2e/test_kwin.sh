@@ -29,10 +29,9 @@ command -v kwin_wayland >/dev/null || { echo "SKIP: kwin_wayland is not installe
 [[ -x "$helper" ]] || fail "no KWin helper: '$helper'"
 
 # Seconds the program has to end (after SIGTERM or once its compositor is
-# gone); a sanitizer build's leak check at each process's end takes most of
-# a second of its own, and its frames are slower.
+# gone), and an output's figure to come back. The test runs in the Release
+# build only (tests/CMakeLists.txt).
 bound=2
-grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$program")/CMakeCache.txt" && bound=5
 
 elapsed_since() {
     awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }'
@@ -99,7 +98,6 @@ first_frames() {
     for pid in "$@"; do echo -n "${seen[$pid]} "; done
 }
 GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/frames.%p" LD_PRELOAD=$counter \
-    ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0" \
     start_program "$program" --layer background --reflections 10
 wallpaper=$PROGRAM_PID
 wait_for_figures "$wallpaper" 2
@@ -174,17 +172,21 @@ until grep -q "sym: a" "$WORK_DIR/wev.log"; do
     sleep 0.3
 done
 
-# Runs an overlay on Virtual-0 with the protocol log of its connection, then
-# the helper's STEPS once it shows; sets CODE and LOG.
+# Runs an overlay on Virtual-0 with the protocol log of its connection and,
+# once it shows and its log has a line matching READY (the keyboard's or the
+# pointer's enter: the overlay is what they go to), the helper's STEPS;
+# sets CODE and LOG.
 overlay_ended_by() {
-    local what=$1 start pid
-    shift
+    local what=$1 ready=$2 start pid
+    shift 2
     LOG="$WORK_DIR/overlay-${what// /-}.log"
     WAYLAND_DEBUG=client "$program" --layer overlay --exit-on-activity --output Virtual-0 \
         --reflections 10 2>"$LOG" &
     pid=$!
     track_pid "$pid"
     wait_for_figures "$pid" 1
+    wait_for 30 grep -qE "$ready" "$LOG" || fail "$what: no '$ready' in the overlay's log"
+    wait_for 30 grep -qE 'wl_surface@[0-9]+\.attach\(' "$LOG" || fail "$what: the overlay drew nothing"
     wait_for_figure Virtual-0 30 >/dev/null
     start=$EPOCHREALTIME
     "$helper" "$@" || fail "$what: the helper failed"
@@ -197,14 +199,16 @@ events() { grep -cE "$1" "$LOG"; }
 keys='wl_keyboard@[0-9]+\.key\('
 motions='wl_pointer@[0-9]+\.motion\('
 idle='ext_idle_notification_v1@[0-9]+\.(idled|resumed)\('
+keyboardEnter='wl_keyboard@[0-9]+\.enter\('
+pointerEnter='wl_pointer@[0-9]+\.enter\('
 
-overlay_ended_by "a key" key 48
+overlay_ended_by "a key" "$keyboardEnter" key 48
 echo "  its log: $(events "$keys") key events, $(events "$idle") idle events"
 ((($(events "$keys")) > 0)) || fail "the overlay's wl_keyboard got no key"
 ((($(events "$idle")) == 0)) || fail "the idle protocol reported: the key's own path was not what ended it"
 grep -q "sym: b" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 
-overlay_ended_by "pointer motion" motion 5 5
+overlay_ended_by "pointer motion" "$pointerEnter" motion 5 5
 echo "  its log: $(events "$motions") pointer motions, $(events "$idle") idle events"
 ((($(events "$motions")) > 0)) || fail "the overlay's wl_pointer got no motion"
 ((($(events "$idle")) == 0)) || fail "the idle protocol reported: the motion's own path was not what ended it"
@@ -215,7 +219,7 @@ wait_for_exit "$inhibitor" "$bound" >/dev/null
 # The pointer on Virtual-1, beside the overlay: its motion never reaches the
 # overlay's surface, only KWin's idle protocol tells of it.
 "$helper" motion 2000 0 || fail "no pointer motion through fake input"
-overlay_ended_by "motion beside the overlay" wait 300 motion 0 5
+overlay_ended_by "motion beside the overlay" "$keyboardEnter" wait 300 motion 0 5
 echo "  its log: $(grep -cE 'get_idle_notification\(' "$LOG") idle watch," \
     "$(events 'ext_idle_notification_v1@[0-9]+\.resumed\(') resumed, $(events "$motions") pointer motions"
 grep -qE 'ext_idle_notifier_v1@[0-9]+\.get_idle_notification\(' "$LOG" ||
