@@ -100,9 +100,9 @@ compositor_killed() {
     start_program env -u SDL_VIDEODRIVER "$PROGRAM"
     wait_for_sway_window "$PROGRAM_PID" 1 30 >/dev/null || fail "compositor killed: no window"
     expected_size=1024x768
+    [[ "$mode" == windowed ]] && start_wayland_keyboard
     wait_for_filled_output "before the compositor is killed"
     if [[ "$mode" == windowed ]]; then
-        start_wayland_keyboard
         wtype -k F1
         wait_for_sway_window "$PROGRAM_PID" 0 30 >/dev/null || fail "compositor killed: F1 made no window"
     fi
