@@ -90,9 +90,11 @@ run_case() {
     rm -f snap_*.png
 }
 
-# The compositor killed under the drawing program, full screen or (MODE
-# windowed) in a window after F1: one line on stderr, exit code 1 within two
-# seconds (five with a sanitizer's leak check), and no process of it left.
+# The compositor killed under the drawing program, full screen, or (MODE
+# windowed) in a window after F1, or (MODE hidden) moved to a workspace not
+# shown, where sway sends its surface no frame callbacks: one line on stderr,
+# exit code 1 within two seconds (five with a sanitizer's leak check), and no
+# process of it left.
 compositor_killed() {
     local mode=${1:-full screen} bound=2 code started
     grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$PROGRAM")/CMakeCache.txt" && bound=5
@@ -105,6 +107,11 @@ compositor_killed() {
     if [[ "$mode" == windowed ]]; then
         wtype -k F1
         wait_for_sway_window "$PROGRAM_PID" 0 30 >/dev/null || fail "compositor killed: F1 made no window"
+    elif [[ "$mode" == hidden ]]; then
+        swaymsg "[pid=$PROGRAM_PID] move container to workspace hidden" >/dev/null ||
+            fail "compositor killed: sway did not move the window"
+        wait_for 10 eval '[[ -z "$(sway_window "$PROGRAM_PID")" ]]' ||
+            fail "compositor killed: the window still shows: $(sway_window "$PROGRAM_PID")"
     fi
     kill -KILL "$SWAY_PID"
     started=$EPOCHREALTIME
@@ -125,4 +132,5 @@ run_case 1024x768 1 once 1024x768
 run_case 2048x1536 2 toggle 2048x1536
 compositor_killed
 compositor_killed windowed
+compositor_killed hidden
 echo PASS
