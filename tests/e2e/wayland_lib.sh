@@ -90,6 +90,9 @@ start_kwin() {
     done
     KWIN_SECONDS=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
     KWIN_PID=$(pgrep -P "$session" -x kwin_wayland) || fail "no kwin_wayland in its session"
+    # Stopped before its session at cleanup: dbus-run-session, stopped first,
+    # would leave KWin and the bus running; once KWin ends it stops the bus.
+    track_pid "$KWIN_PID"
     DBUS_SESSION_BUS_ADDRESS=$(cat "$WORK_DIR/bus")
     export WAYLAND_DISPLAY=kwin-test DBUS_SESSION_BUS_ADDRESS
 }
