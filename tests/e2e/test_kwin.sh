@@ -233,11 +233,13 @@ grep -qE 'ext_idle_notification_v1@[0-9]+\.resumed\(' "$LOG" || fail "no resumed
 start_program "$program" --layer background --reflections 10
 wallpaper=$PROGRAM_PID
 wait_for_figures "$wallpaper" 2
-SDL_VIDEODRIVER=wayland "$program" 2>"$WORK_DIR/window.err" &
+GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/frames.window" LD_PRELOAD=$counter SDL_VIDEODRIVER=wayland \
+    "$program" 2>"$WORK_DIR/window.err" &
 window=$!
 track_pid "$window"
 wait_for_figure Virtual-0 30 >/dev/null
 wait_for_figure Virtual-1 30 >/dev/null
+wait_for 30 eval '(($(frames_of window) > 0))' || fail "the standalone program presents no frame"
 figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
 kill -KILL "$kwin"
 killed=$EPOCHREALTIME
@@ -249,9 +251,10 @@ echo "KWin killed: the wallpaper exit code $code after $(elapsed_since "$killed"
     fail "KWin killed: the wallpaper wrote '$(cat "$WORK_DIR/stderr")'"
 wait_for_exit "$window" "$bound"
 code=$?
-echo "KWin killed: the standalone program's exit code $code after $(elapsed_since "$killed") s:" \
-    "$(cat "$WORK_DIR/window.err")"
+ended=$(elapsed_since "$killed")
+echo "KWin killed: the standalone program's exit code $code after $ended s: $(cat "$WORK_DIR/window.err")"
 ((code == 1)) || fail "KWin killed: the standalone program's exit code $code"
+more_than "$bound" "$ended" || fail "KWin killed: the standalone program took $ended s to end"
 [[ "$(cat "$WORK_DIR/window.err")" == "Error: the Wayland compositor has gone away" ]] ||
     fail "KWin killed: the standalone program wrote '$(cat "$WORK_DIR/window.err")'"
 for figure in $figures; do
