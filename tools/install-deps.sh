@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs everything Glimmora needs to build, run and test on Debian 12:
 # compilers, the libraries, Mesa, an X server with xdotool and a headless
-# Wayland compositor (sway, with grim, wtype, swayidle and wev) for the
-# end-to-end tests, the Wayland protocols the layer surfaces are made with,
+# Wayland compositor (sway, with grim, wtype, swayidle and wev, and KDE
+# Plasma's KWin) for the end-to-end tests, the Wayland protocols the layer surfaces are made with,
 # ImageMagick and pngcheck for the pictures in docs/images, the screen-saver daemon,
 # lintian and appstreamcli for the screen-saver and package tests, the overlay font, the
 # logo face of the art generator, and the mingw-w64 and Wine tool chain for the
@@ -35,9 +35,11 @@ packages=(
 # shell extension's tests; GTK 4's typelib builds its preferences page there,
 # glib-compile-schemas and glib-compile-resources put the extension's builds
 # and the test's stand-ins together.
+# KDE Plasma's compositor runs headless in its own session bus (dbus-daemon's
+# dbus-run-session); its screenshots are read over D-Bus with python3-gi.
 bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev
     xserver-xorg-core xserver-xorg-video-dummy gnome-shell gjs gir1.2-gtk-4.0 libglib2.0-bin
-    libglib2.0-dev-bin dbus-daemon)
+    libglib2.0-dev-bin dbus-daemon kwin-wayland python3-gi gir1.2-glib-2.0)
 
 missing_of() {
     local package

@@ -9,15 +9,19 @@
 # With --window (one output), the same sway then runs the standalone program
 # full screen as an SDL Wayland window on that output, measured the same way,
 # so that a layer's frame and a window's are compared in one run; each line
-# gives the processor time per presented frame too.
-# usage: tools/measure-layers.sh [--covered|--window] SECONDS WIDTHxHEIGHT... [--build DIR]
-# Needs a Release build (make glimmora glimmora_frame_counter) and sway.
+# gives the processor time per presented frame too. With --kwin the
+# compositor is a headless KDE Plasma KWin (its virtual outputs, all of one
+# size) in place of sway.
+# usage: tools/measure-layers.sh [--kwin] [--covered|--window] SECONDS WIDTHxHEIGHT... [--build DIR]
+# Needs a Release build (make glimmora glimmora_frame_counter) and sway or KWin.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/e2e/lib.sh"
+source "$here/../tests/e2e/wayland_lib.sh"
 
 covered=0
 window=0
+kwin=0
+[[ "${1:-}" == --kwin ]] && { kwin=1; shift; }
 [[ "${1:-}" == --covered ]] && { covered=1; shift; }
 [[ "${1:-}" == --window ]] && { window=1; shift; }
 seconds=${1:-}
@@ -32,28 +36,40 @@ while (($#)); do
 done
 warmUpSeconds=4
 usage() {
-    echo "usage: tools/measure-layers.sh [--covered|--window] SECONDS WIDTHxHEIGHT... [--build DIR]" >&2
+    echo "usage: tools/measure-layers.sh [--kwin] [--covered|--window] SECONDS WIDTHxHEIGHT... [--build DIR]" >&2
     exit 2
 }
 [[ "$seconds" =~ ^[1-9][0-9]*$ && ${#sizes[@]} -gt 0 ]] || usage
 ((window == 0 || ${#sizes[@]} == 1)) || usage
-for size in "${sizes[@]}"; do [[ "$size" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || usage; done
+for size in "${sizes[@]}"; do
+    [[ "$size" =~ ^[1-9][0-9]*x[1-9][0-9]*$ ]] || usage
+    ((kwin == 0)) || [[ "$size" == "${sizes[0]}" ]] || { echo "KWin's virtual outputs are all of one size" >&2; exit 2; }
+done
 find_measured_program "$build"
 program=$PROGRAM
 counter=$COUNTER
 
 begin_work_dir
-outputs=()
-x=0
-for index in "${!sizes[@]}"; do
-    outputs+=("output HEADLESS-$((index + 1)) mode ${sizes[index]} pos $x 0")
-    x=$((x + ${sizes[index]%x*}))
-done
-start_sway_outputs "${#sizes[@]}" "${outputs[@]}"
+# The outputs' names, in the order of the sizes.
+names=()
+if ((kwin)); then
+    for index in "${!sizes[@]}"; do names+=("Virtual-$index"); done
+    start_kwin "${#sizes[@]}" "${sizes[0]}"
+    echo "KWin answered $KWIN_SECONDS s after it was started"
+else
+    outputs=()
+    x=0
+    for index in "${!sizes[@]}"; do
+        names+=("HEADLESS-$((index + 1))")
+        outputs+=("output ${names[index]} mode ${sizes[index]} pos $x 0")
+        x=$((x + ${sizes[index]%x*}))
+    done
+    start_sway_outputs "${#sizes[@]}" "${outputs[@]}"
+fi
 GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/frames.%p" LD_PRELOAD="$counter" \
     start_program "$program" --layer background
 if ((covered)); then
-    "$program" --layer overlay --output HEADLESS-1 2>/dev/null &
+    "$program" --layer overlay --output "${names[0]}" 2>/dev/null &
     track_pid $!
 fi
 sleep "$warmUpSeconds"
@@ -87,10 +103,10 @@ for index in "${!running[@]}"; do
     kill -0 "$pid" 2>/dev/null || fail "the figure of $output ended during the measurement"
     ticks=$(($(cpu_ticks "$pid") - startTicks[$pid]))
     allEnd=$((allEnd + $(cpu_ticks "$pid")))
-    number=${output#HEADLESS-}
-    awk -v output="$output" -v size="${sizes[number - 1]}" -v frames=$(($(frames "$pid") - startFrames[$pid])) \
+    for number in "${!names[@]}"; do [[ "${names[number]}" == "$output" ]] && break; done
+    awk -v output="$output" -v size="${sizes[number]}" -v frames=$(($(frames "$pid") - startFrames[$pid])) \
         -v ticks="$ticks" -v hz="$hz" -v start="$startTime" -v end="$endTime" \
-        -v covered=$((covered && number == 1)) 'BEGIN {
+        -v covered=$((covered && number == 0)) 'BEGIN {
         elapsed = end - start
         printf "output=%s size=%s%s fps=%.1f cores_used=%.3f cpu_ms_per_frame=%s\n", output, size,
                covered ? " covered" : "", frames / elapsed, ticks / hz / elapsed,
@@ -106,7 +122,13 @@ kill "$PROGRAM_PID"
 wait_for_exit "$PROGRAM_PID" 10 >/dev/null || fail "the wallpaper did not end on SIGTERM"
 GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/window-frames" LD_PRELOAD="$counter" \
     start_program env -u DISPLAY SDL_VIDEODRIVER=wayland "$program"
-shown=$(wait_for_sway_window "$PROGRAM_PID" 1 30) || fail "no full-screen window: '$shown'"
+if ((kwin)); then
+    # KWin has no window list to ask: the window shows once it presents.
+    wait_for 30 grep -qs '[1-9]' "$WORK_DIR/window-frames" || fail "the window presents no frame"
+    shown="full-screen xdg_shell ${sizes[0]}"
+else
+    shown=$(wait_for_sway_window "$PROGRAM_PID" 1 30) || fail "no full-screen window: '$shown'"
+fi
 sleep "$warmUpSeconds"
 startFrames=$(tr -d ' \n' <"$WORK_DIR/window-frames")
 startTicks=$(cpu_ticks "$PROGRAM_PID")

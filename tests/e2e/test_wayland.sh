@@ -6,7 +6,8 @@
 # resolution (symmetric about the output's centre, not the grey desktop),
 # also after F1 and F1 again; P writes a snapshot of the output's size that
 # equals a screenshot taken while it is written; Escape exits 0. The
-# compositor killed under it ends it: one line, exit code 1.
+# compositor killed under it ends it, full screen or windowed: one line,
+# exit code 1.
 set -u
 source "$(dirname "$0")/lib.sh"
 e2e_setup "$@"
@@ -89,22 +90,34 @@ run_case() {
     rm -f snap_*.png
 }
 
-# The compositor killed under the drawing program: one line on stderr, exit
-# code 1 within two seconds (five with a sanitizer's leak check), and no
+# The compositor killed under the drawing program, full screen, or (MODE
+# windowed) in a window after F1, or (MODE hidden) moved to a workspace not
+# shown, where sway sends its surface no frame callbacks: one line on stderr,
+# exit code 1 within two seconds (five with a sanitizer's leak check), and no
 # process of it left.
 compositor_killed() {
-    local bound=2 code started
+    local mode=${1:-full screen} bound=2 code started
     grep -qs '^GLIMMORA_SANITIZE:BOOL=ON' "$(dirname "$PROGRAM")/CMakeCache.txt" && bound=5
     start_sway 1024x768 1
     start_program env -u SDL_VIDEODRIVER "$PROGRAM"
     wait_for_sway_window "$PROGRAM_PID" 1 30 >/dev/null || fail "compositor killed: no window"
     expected_size=1024x768
+    [[ "$mode" == windowed ]] && start_wayland_keyboard
     wait_for_filled_output "before the compositor is killed"
+    if [[ "$mode" == windowed ]]; then
+        wtype -k F1
+        wait_for_sway_window "$PROGRAM_PID" 0 30 >/dev/null || fail "compositor killed: F1 made no window"
+    elif [[ "$mode" == hidden ]]; then
+        swaymsg "[pid=$PROGRAM_PID] move container to workspace hidden" >/dev/null ||
+            fail "compositor killed: sway did not move the window"
+        wait_for 10 eval '[[ -z "$(sway_window "$PROGRAM_PID")" ]]' ||
+            fail "compositor killed: the window still shows: $(sway_window "$PROGRAM_PID")"
+    fi
     kill -KILL "$SWAY_PID"
     started=$EPOCHREALTIME
     wait_for_exit "$PROGRAM_PID" "$bound"
     code=$?
-    echo "compositor killed: exit code $code after" \
+    echo "compositor killed ($mode): exit code $code after" \
         "$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s:" \
         "$(cat "$WORK_DIR/stderr")"
     ((code == 1)) || fail "compositor killed: exit code $code (124: still running after $bound s)"
@@ -118,4 +131,6 @@ start_xvfb
 run_case 1024x768 1 once 1024x768
 run_case 2048x1536 2 toggle 2048x1536
 compositor_killed
+compositor_killed windowed
+compositor_killed hidden
 echo PASS

@@ -64,23 +64,6 @@ wait_for_figure() {
     done
 }
 
-# The processes drawing the figures of the program PID: "OUTPUT PID" lines.
-figure_processes() {
-    local child output
-    for child in $(pgrep -P "$1"); do
-        output=$(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null | sed -n 's/.*--draw-on \([^ ]*\).*/\1/p')
-        [[ -n "$output" ]] && echo "$output $child"
-    done
-}
-
-wait_for_figures() {
-    local pid=$1 count=$2 deadline=$((SECONDS + 20))
-    until (($(figure_processes "$pid" | wc -l) == count)); do
-        ((SECONDS < deadline)) || fail "$(figure_processes "$pid" | wc -l) figure processes, not $count"
-        sleep 0.05
-    done
-}
-
 # --- Errors, each a single line, exit 1 -------------------------------------
 # Two outputs side by side; a third, made at run time by `swaymsg
 # create_output`, is set up beforehand at scale 2.

@@ -6,6 +6,30 @@
 WAYLAND_LIB_LOADED=1
 source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
+# A screenshot of OUTPUT into the PNG file FILE: grim, on wlroots
+# compositors; a test on another compositor defines its own.
+take_screenshot() {
+    grim -o "$1" "$2"
+}
+
+# The processes drawing the figures of the program PID: "OUTPUT PID" lines.
+figure_processes() {
+    local child output
+    for child in $(pgrep -P "$1"); do
+        output=$(tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null | sed -n 's/.*--draw-on \([^ ]*\).*/\1/p')
+        [[ -n "$output" ]] && echo "$output $child"
+    done
+}
+
+# Waits until the program PID has COUNT figure processes.
+wait_for_figures() {
+    local pid=$1 count=$2 deadline=$((SECONDS + 20))
+    until (($(figure_processes "$pid" | wc -l) == count)); do
+        ((SECONDS < deadline)) || fail "$(figure_processes "$pid" | wc -l) figure processes, not $count"
+        sleep 0.05
+    done
+}
+
 # Measures of one output's screenshot: "SIZE TURN ROLLED CENTRE SPREAD" -- its
 # size, the difference between the picture and itself turned by 72 degrees
 # (ten mirrored reflections repeat every 72 degrees) about the output's
@@ -13,7 +37,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 # fifth, and the spread of the whole. Needs PROBE.
 measure_output() {
     local output=$1 shot="$WORK_DIR/$1.png"
-    grim -o "$output" "$shot" 2>/dev/null || return 1
+    take_screenshot "$output" "$shot" 2>/dev/null || return 1
     convert "$shot" -roll +60+0 "PNG24:$WORK_DIR/rolled.png"
     convert "$shot" -gravity center -crop 20%x20%+0+0 +repage "PNG24:$WORK_DIR/centre.png"
     echo "$("$PROBE" size "$shot") $("$PROBE" turn "$shot" 72) $("$PROBE" turn "$WORK_DIR/rolled.png" 72)" \
@@ -29,4 +53,51 @@ shows_centred_figure() {
     [[ "$shotSize" == "$size" ]] && more_than 3 "$turn" &&
         more_than "$rolled" "$(awk -v t="$turn" 'BEGIN { print 3 * t + 3 }')" &&
         more_than "$centre" 8 && more_than "$spread" 10
+}
+
+# --- KDE Plasma's compositor, headless --------------------------------------
+
+# Starts KWin's virtual backend with COUNT outputs of SIZE ("1024x768"),
+# Virtual-0, Virtual-1... side by side, in a session bus and a runtime
+# folder of its own; waits until it answers and exports XDG_RUNTIME_DIR,
+# WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS. Its screenshots and fake
+# input are open to every client (KWin's permission checks look for a
+# desktop session there is none of). Sets KWIN_PID and KWIN_SECONDS, the
+# time it took to answer.
+start_kwin() {
+    local count=$1 size=$2 runtime="$WORK_DIR/kwin-runtime" started session deadline
+    # The installed binary carries a file capability (cap_sys_resource) that
+    # some machines refuse to run; a copy has none.
+    cp /usr/bin/kwin_wayland "$WORK_DIR/kwin_wayland"
+    install -d -m700 "$runtime"
+    export XDG_RUNTIME_DIR=$runtime
+    unset DISPLAY WAYLAND_DISPLAY
+    started=$EPOCHREALTIME
+    KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+        dbus-run-session -- bash -c 'echo "$DBUS_SESSION_BUS_ADDRESS" >"$1.tmp" && mv "$1.tmp" "$1" &&
+            exec "$2" --virtual --socket kwin-test --width "$3" --height "$4" --output-count "$5" \
+                --no-lockscreen --no-global-shortcuts --no-kactivities' \
+        _ "$WORK_DIR/bus" "$WORK_DIR/kwin_wayland" "${size%x*}" "${size#*x}" "$count" \
+        >"$WORK_DIR/kwin.log" 2>&1 &
+    session=$!
+    track_pid "$session"
+    deadline=$((SECONDS + 30))
+    until [[ -S "$runtime/kwin-test" && -s "$WORK_DIR/bus" ]] &&
+        WAYLAND_DISPLAY=kwin-test wayland-info >/dev/null 2>&1; do
+        kill -0 "$session" 2>/dev/null || fail "KWin did not start: $(tail -n5 "$WORK_DIR/kwin.log")"
+        ((SECONDS < deadline)) || fail "KWin does not answer: $(tail -n5 "$WORK_DIR/kwin.log")"
+        sleep 0.02
+    done
+    KWIN_SECONDS=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+    KWIN_PID=$(pgrep -P "$session" -x kwin_wayland) || fail "no kwin_wayland in its session"
+    # Stopped before its session at cleanup: dbus-run-session, stopped first,
+    # would leave KWin and the bus running; once KWin ends it stops the bus.
+    track_pid "$KWIN_PID"
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$WORK_DIR/bus")
+    export WAYLAND_DISPLAY=kwin-test DBUS_SESSION_BUS_ADDRESS
+}
+
+# take_screenshot on KWin: its ScreenShot2 interface, at the output's pixels.
+kwin_screenshot() {
+    /usr/bin/python3 "$(dirname "${BASH_SOURCE[0]}")/kwin_screenshot.py" "$1" "$2"
 }
