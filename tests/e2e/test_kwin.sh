@@ -25,7 +25,7 @@ e2e_setup "$@"
 program=$PROGRAM
 probe=$PROBE
 helper=$KWIN_HELPER
-command -v kwin_wayland >/dev/null || { echo "SKIP: kwin_wayland is not installed"; exit 0; }
+command -v kwin_wayland >/dev/null || { echo "SKIP: kwin_wayland is not installed"; exit 77; }
 [[ -x "$helper" ]] || fail "no KWin helper: '$helper'"
 
 # Seconds the program has to end (after SIGTERM or once its compositor is

@@ -15,7 +15,7 @@ source "$(dirname "$0")/wayland_lib.sh"
 e2e_setup "$@"
 probe=$PROBE
 config=/etc/sway/config
-[[ -f "$config" ]] || { echo "SKIP: no $config (sway is not installed)"; exit 0; }
+[[ -f "$config" ]] || { echo "SKIP: no $config (sway is not installed)"; exit 77; }
 
 # The recipe's lines, as docs/wayland-layers.md gives them.
 recipe=$(awk '/^sway \(`~\/.config\/sway\/config`\):/ { found = 1; next }
