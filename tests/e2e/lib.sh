@@ -4,7 +4,7 @@
 #
 #   set -u
 #   source "$(dirname "$0")/lib.sh"
-#   e2e_setup "$@"       # PROGRAM, PROBE, X_HELPER, KWIN_HELPER; work folder and cleanup trap
+#   e2e_setup "$@"       # PROGRAM, PROBE, X_HELPER, WAYLAND_HELPER; work folder and cleanup trap
 #   start_xvfb           # own X server; exports DISPLAY
 #   start_program "$PROGRAM"
 
@@ -17,11 +17,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../toolbox.sh"
 # outputs on KDE Plasma's compositor), as absolute paths, since the test works in a
 # folder of its own (WORK_DIR, made here).
 e2e_setup() {
-    (($# >= 1)) || { echo "usage: $0 PROGRAM [PROBE X_HELPER KWIN_HELPER]" >&2; exit 2; }
+    (($# >= 1)) || { echo "usage: $0 PROGRAM [PROBE X_HELPER WAYLAND_HELPER]" >&2; exit 2; }
     PROGRAM=$(realpath "$1")
     PROBE=${2:+$(realpath "$2")}
     X_HELPER=${3:+$(realpath "$3")}
-    KWIN_HELPER=${4:+$(realpath "$4")}
+    WAYLAND_HELPER=${4:+$(realpath "$4")}
     begin_work_dir
 }
 

@@ -24,9 +24,9 @@ source "$here/wayland_lib.sh"
 e2e_setup "$@"
 program=$PROGRAM
 probe=$PROBE
-helper=$KWIN_HELPER
+helper=$WAYLAND_HELPER
 command -v kwin_wayland >/dev/null || { echo "SKIP: kwin_wayland is not installed"; exit 77; }
-[[ -x "$helper" ]] || fail "no KWin helper: '$helper'"
+[[ -x "$helper" ]] || fail "no Wayland helper: '$helper'"
 
 # Seconds the program has to end (after SIGTERM or once its compositor is
 # gone), and an output's figure to come back. The test runs in the Release

@@ -14,7 +14,8 @@
 #   - an overlay started by swayidle with --exit-on-activity: a key ends it
 #     with exit 0 and never reaches the window below (wev); pointer motion
 #     ends it too; with sway's idle protocol kept from reporting the user's
-#     return, the overlay's own wl_keyboard gets the key and ends it (exit 0);
+#     return, the overlay's own wl_keyboard gets the key and ends it (exit 0),
+#     and its own wl_pointer the motion of a virtual pointer (exit 0);
 #   - the compositor going away: one error line, exit 1.
 set -u
 source "$(dirname "$0")/wayland_lib.sh"
@@ -266,6 +267,32 @@ grep -qE 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log" || fail "the overlay r
 grep -qE '\.resumed\(' "$WORK_DIR/keys.log" &&
     fail "the idle protocol reported the user's return: the key's own path was not what ended it"
 grep -q "sym: c" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
+
+# ... and its own pointer: a virtual pointer is on the seat before the overlay
+# starts (headless sway has no pointer of its own), and moves under it.
+"$WAYLAND_HELPER" hold &
+track_pid $!
+deadline=$((SECONDS + 10))
+until swaymsg -t get_seats | grep -q '"capabilities": 3'; do
+    ((SECONDS < deadline)) || fail "the seat never got a pointer: $(swaymsg -t get_seats)"
+    sleep 0.05
+done
+WAYLAND_DEBUG=client "$program" --layer overlay --exit-on-activity --output HEADLESS-1 \
+    --reflections 10 2>"$WORK_DIR/motion.log" &
+own=$!
+track_pid "$own"
+wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
+start=$EPOCHREALTIME
+"$WAYLAND_HELPER" motion 7 5 || fail "the virtual pointer did not move"
+wait_for_exit "$own" 10
+code=$?
+echo "its own pointer's motion ended the overlay with exit code $code after" \
+    "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+((code == 0)) || fail "its own pointer's motion: exit code $code"
+echo "the overlay's pointer motions: $(grep -cE 'wl_pointer@[0-9]+\.motion\(' "$WORK_DIR/motion.log")"
+grep -qE 'wl_pointer@[0-9]+\.motion\(' "$WORK_DIR/motion.log" || fail "the overlay received no pointer motion"
+grep -qE '\.resumed\(' "$WORK_DIR/motion.log" &&
+    fail "the idle protocol reported the user's return: the pointer's own path was not what ended it"
 
 # --- The compositor going away ends the program: one line, exit 1 ----------
 start_program "$program" --layer background

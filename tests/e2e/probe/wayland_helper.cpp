@@ -1,27 +1,31 @@
-// What the tests on KDE Plasma's compositor do to it as a user would, through
-// its own protocols, since it has neither a virtual keyboard protocol nor
-// another way to switch its outputs: keys and pointer motion through its
-// fake-input interface, and outputs switched off and on through its output
-// management. The steps run in order:
+// What the Wayland tests do to a compositor as a user would, through its own
+// protocols where no tool of Debian's does it: on KDE Plasma's compositor,
+// which has neither a virtual keyboard protocol nor another way to switch its
+// outputs, keys and pointer motion through its fake-input interface and
+// outputs switched off and on through its output management; on sway, pointer
+// motion through a virtual pointer (its headless seat has no pointer of its
+// own). The steps run in order:
 //
-//   glimmora_kwin_helper [key CODE] [motion DX DY] [output NAME on|off] [wait MS] [hold]
+//   glimmora_wayland_helper [key CODE] [motion DX DY] [output NAME on|off] [wait MS] [hold]
 //
 // key CODE presses and releases a Linux input key code (30 is A); motion
 // moves the pointer by DX, DY; output switches an output off or on and waits
 // for the compositor's answer; wait pauses; hold keeps the connection (and
-// the seat's pointer, which exists while a fake-input client is connected)
-// until the process is killed. Exit code 0 once every step is done and the
-// compositor has read it, 1 with a line on standard error when one could
-// not be.
+// the seat's pointer, which exists while a fake-input client or a virtual
+// pointer is there) until the process is killed. Exit code 0 once every step
+// is done and the compositor has read it, 1 with a line on standard error
+// when one could not be.
 #include <fake-input-client-protocol.h>
 #include <kde-output-device-v2-client-protocol.h>
 #include <kde-output-management-v2-client-protocol.h>
+#include <wlr-virtual-pointer-unstable-v1-client-protocol.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +39,8 @@ const uint32_t managementVersion = 1;
 struct Helper {
     org_kde_kwin_fake_input* fakeInput = nullptr;
     uint32_t fakeInputVersion = 0;
+    zwlr_virtual_pointer_manager_v1* virtualPointers = nullptr;
+    zwlr_virtual_pointer_v1* virtualPointer = nullptr;
     kde_output_management_v2* management = nullptr;
     std::map<kde_output_device_v2*, std::string> names;
     bool authenticated = false;
@@ -74,6 +80,9 @@ void globalAdded(void* data, wl_registry* registry, uint32_t name, const char* i
         helper->fakeInputVersion = version < keyboardKeySince ? version : keyboardKeySince;
         helper->fakeInput = bind<org_kde_kwin_fake_input>(
             registry, name, &org_kde_kwin_fake_input_interface, version, keyboardKeySince);
+    } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+        helper->virtualPointers = bind<zwlr_virtual_pointer_manager_v1>(
+            registry, name, &zwlr_virtual_pointer_manager_v1_interface, version, 1);
     } else if (std::strcmp(interface, kde_output_management_v2_interface.name) == 0) {
         helper->management = bind<kde_output_management_v2>(
             registry, name, &kde_output_management_v2_interface, version, managementVersion);
@@ -91,7 +100,7 @@ const wl_registry_listener registryListener = {globalAdded, globalRemoved};
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: glimmora_kwin_helper [key CODE] [motion DX DY] [output NAME on|off] "
+                 "usage: glimmora_wayland_helper [key CODE] [motion DX DY] [output NAME on|off] "
                  "[wait MS] [hold]...\n");
     return 2;
 }
@@ -103,7 +112,7 @@ bool number(const std::string& text, long& value) {
 }
 
 int failure(const char* what, const std::string& detail = std::string()) {
-    std::fprintf(stderr, "glimmora_kwin_helper: %s%s\n", what, detail.c_str());
+    std::fprintf(stderr, "glimmora_wayland_helper: %s%s\n", what, detail.c_str());
     return 1;
 }
 
@@ -117,6 +126,31 @@ bool fakeInput(Helper& helper) {
                                              "the end-to-end tests type and move the pointer");
     helper.authenticated = true;
     return true;
+}
+
+// A pointer of the helper's own on the seat, through whichever protocol the
+// compositor offers.
+bool pointer(Helper& helper) {
+    if (fakeInput(helper)) return true;
+    if (!helper.virtualPointers) return false;
+    if (!helper.virtualPointer)
+        helper.virtualPointer =
+            zwlr_virtual_pointer_manager_v1_create_virtual_pointer(helper.virtualPointers, nullptr);
+    return true;
+}
+
+void movePointer(Helper& helper, int dx, int dy) {
+    if (helper.fakeInput) {
+        org_kde_kwin_fake_input_pointer_motion(helper.fakeInput, wl_fixed_from_int(dx),
+                                               wl_fixed_from_int(dy));
+        return;
+    }
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const auto milliseconds = static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+    zwlr_virtual_pointer_v1_motion(helper.virtualPointer, milliseconds, wl_fixed_from_int(dx),
+                                   wl_fixed_from_int(dy));
+    zwlr_virtual_pointer_v1_frame(helper.virtualPointer);
 }
 
 int switchOutput(wl_display* display, Helper& helper, const std::string& name, bool on) {
@@ -164,10 +198,9 @@ int main(int argc, char** argv) {
             index += 1;
         } else if (step == "motion" && left >= 2 && number(steps[index + 1], first) &&
                    number(steps[index + 2], second)) {
-            if (!fakeInput(helper)) return failure("the compositor offers no fake input");
-            org_kde_kwin_fake_input_pointer_motion(helper.fakeInput,
-                                                   wl_fixed_from_int(static_cast<int>(first)),
-                                                   wl_fixed_from_int(static_cast<int>(second)));
+            if (!pointer(helper))
+                return failure("the compositor offers neither fake input nor virtual pointers");
+            movePointer(helper, static_cast<int>(first), static_cast<int>(second));
             index += 2;
         } else if (step == "output" && left >= 2 &&
                    (steps[index + 2] == "on" || steps[index + 2] == "off")) {
@@ -180,7 +213,8 @@ int main(int argc, char** argv) {
             usleep(static_cast<useconds_t>(first) * 1000);
             index += 1;
         } else if (step == "hold") {
-            if (!fakeInput(helper)) return failure("the compositor offers no fake input");
+            if (!pointer(helper))
+                return failure("the compositor offers neither fake input nor virtual pointers");
             if (wl_display_roundtrip(display) < 0) return failure("the compositor went away");
             // Until killed, or until the compositor goes away.
             while (wl_display_dispatch(display) >= 0) {
