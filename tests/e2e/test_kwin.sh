@@ -44,33 +44,6 @@ echo "KWin answered $KWIN_SECONDS s after it was started"
 kwin=$KWIN_PID
 take_screenshot() { kwin_screenshot "$@"; }
 
-# Waits until OUTPUT shows something other than KWin's black desktop, then
-# until it shows a whole figure centred on it (up to TIMEOUT seconds in
-# all). Prints the seconds from START (an EPOCHREALTIME; by default now)
-# until the first picture: until the screenshot that showed it was asked
-# for, since KWin draws the output anew for it, which takes seconds on a
-# loaded machine.
-wait_for_figure() {
-    local output=$1 timeout=$2 start=${3:-$EPOCHREALTIME} shown asked measures
-    local deadline=$((SECONDS + timeout))
-    while asked=$EPOCHREALTIME; ! { take_screenshot "$output" "$WORK_DIR/quick.png" 2>/dev/null &&
-        more_than "$("$probe" spread "$WORK_DIR/quick.png")" 10; }; do
-        ((SECONDS < deadline)) || fail "$output: nothing drawn after $timeout s"
-        sleep 0.02
-    done
-    shown=$(awk -v a="$start" -v b="$asked" 'BEGIN { printf "%.2f", b - a }')
-    while :; do
-        measures=$(measure_output "$output")
-        shows_centred_figure "$measures" 1024x768 && {
-            echo "$shown"
-            return 0
-        }
-        ((SECONDS < deadline)) ||
-            fail "$output: no centred figure (size turn rolled-turn centre spread: $measures)"
-        sleep 0.1
-    done
-}
-
 figure_on() {
     figure_processes "$1" | awk -v output="$2" '$1 == output { print $2 }'
 }
@@ -107,7 +80,7 @@ firsts=$(first_frames "$started" "$(figure_on "$wallpaper" Virtual-0)" "$(figure
 read -r first0 first1 <<<"$firsts"
 echo "first frames $first0 s (Virtual-0) and $first1 s (Virtual-1) after KWin answered"
 for output in Virtual-0 Virtual-1; do
-    shown=$(wait_for_figure $output 30 "$started") || exit 1
+    shown=$(wait_for_figure $output 1024x768 30 "$started") || exit 1
     echo "$output: a whole figure centred on it in a screenshot asked for $shown s after KWin answered"
 done
 
@@ -130,7 +103,7 @@ echo "  its new figure ($new) started after $(elapsed_since "$back") s"
 drawn=$(first_frames "$back" "$new") || exit 1
 drawn=${drawn% }
 ticks=$(cpu_ticks "$new")
-shown=$(wait_for_figure Virtual-1 20 "$back") || exit 1
+shown=$(wait_for_figure Virtual-1 1024x768 20 "$back") || exit 1
 echo "  its first frame after $drawn s (its processor time by then $(awk -v t="$ticks" \
     -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }') s); a screenshot asked for after $shown s showed it"
 # Two seconds, on a machine with no more than two runnable processes a core;
@@ -161,7 +134,7 @@ track_pid $!
 SDL_VIDEODRIVER=wayland "$program" 2>"$WORK_DIR/inhibitor.err" &
 inhibitor=$!
 track_pid "$inhibitor"
-wait_for_figure Virtual-0 30 >/dev/null
+wait_for_figure Virtual-0 1024x768 30 >/dev/null
 # The window below that gets keys: it has the keyboard, and a key reaches it.
 stdbuf -oL wev >"$WORK_DIR/wev.log" 2>&1 &
 track_pid $!
@@ -187,7 +160,7 @@ overlay_ended_by() {
     wait_for_figures "$pid" 1
     wait_for 30 grep -qE "$ready" "$LOG" || fail "$what: no '$ready' in the overlay's log"
     wait_for 30 grep -qE 'wl_surface@[0-9]+\.attach\(' "$LOG" || fail "$what: the overlay drew nothing"
-    wait_for_figure Virtual-0 30 >/dev/null
+    wait_for_figure Virtual-0 1024x768 30 >/dev/null
     start=$EPOCHREALTIME
     "$helper" "$@" || fail "$what: the helper failed"
     wait_for_exit "$pid" 10
@@ -237,8 +210,8 @@ GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/frames.window" LD_PRELOAD=$counter SDL_VIDE
     "$program" 2>"$WORK_DIR/window.err" &
 window=$!
 track_pid "$window"
-wait_for_figure Virtual-0 30 >/dev/null
-wait_for_figure Virtual-1 30 >/dev/null
+wait_for_figure Virtual-0 1024x768 30 >/dev/null
+wait_for_figure Virtual-1 1024x768 30 >/dev/null
 wait_for 30 eval '(($(frames_of window) > 0))' || fail "the standalone program presents no frame"
 figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
 kill -KILL "$kwin"

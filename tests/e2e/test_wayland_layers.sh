@@ -39,32 +39,6 @@ run_to_end() {
     LINES=$(cat "$WORK_DIR/end.err")
 }
 
-# Waits until OUTPUT (of SIZE pixels) shows something other than the grey
-# desktop (quick screenshots), then until it shows a whole figure centred on
-# it: symmetric about its centre and far less so about a point beside it, its
-# middle lit, not of one colour. Prints the seconds from START (an
-# EPOCHREALTIME; by default now) until the first picture.
-wait_for_figure() {
-    local output=$1 size=$2 timeout=$3 start=${4:-$EPOCHREALTIME} shown measures
-    local deadline=$((SECONDS + timeout))
-    until grim -o "$output" "$WORK_DIR/quick.png" 2>/dev/null &&
-        more_than "$("$probe" spread "$WORK_DIR/quick.png")" 10; do
-        ((SECONDS < deadline)) || fail "$output: nothing drawn after $timeout s"
-        sleep 0.02
-    done
-    shown=$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
-    while :; do
-        measures=$(measure_output "$output")
-        shows_centred_figure "$measures" "$size" && {
-            echo "$shown"
-            return 0
-        }
-        ((SECONDS < deadline)) ||
-            fail "$output: no centred figure (size turn rolled-turn centre spread: $measures; expected size $size)"
-        sleep 0.2
-    done
-}
-
 # --- Errors, each a single line, exit 1 -------------------------------------
 # Two outputs side by side; a third, made at run time by `swaymsg
 # create_output`, is set up beforehand at scale 2.
@@ -236,6 +210,41 @@ saver_ends_on "pointer motion" swaymsg 'seat seat0 cursor move 5 5'
 kill "$swayidle"
 
 # --- The overlay hears its own keys, the idle protocol ruled out ------------
+# Starts an overlay on HEADLESS-1 with its protocol log in LOG and, once its
+# figure shows, sends the input (INPUT...): the overlay must end with exit
+# code 0, its log must have the EVENT (a pattern) of its own, and the idle
+# protocol must not have reported the user's return.
+overlay_ends_on_its_own() {
+    local what=$1 event=$2 log=$3 own start code
+    shift 3
+    WAYLAND_DEBUG=client "$program" --layer overlay --exit-on-activity --output HEADLESS-1 \
+        --reflections 10 2>"$log" &
+    own=$!
+    track_pid "$own"
+    wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
+    start=$EPOCHREALTIME
+    "$@" >/dev/null || fail "$what: the input was not sent"
+    wait_for_exit "$own" 10
+    code=$?
+    echo "$what ended the overlay with exit code $code after" \
+        "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+    ((code == 0)) || fail "$what: exit code $code"
+    echo "$what: $(grep -cE "$event" "$log") events $event in the overlay's log"
+    grep -qE "$event" "$log" || fail "$what: the overlay received no $event"
+    grep -qE '\.resumed\(' "$log" &&
+        fail "the idle protocol reported the user's return: $what was not what ended the overlay"
+}
+
+# Waits until sway's seat has the CAPABILITIES (a pattern; 1 pointer, 2
+# keyboard) that bring WHAT.
+wait_for_seat() {
+    local deadline=$((SECONDS + 10))
+    until swaymsg -t get_seats | grep -q "\"capabilities\": $1"; do
+        ((SECONDS < deadline)) || fail "the seat never got $2: $(swaymsg -t get_seats)"
+        sleep 0.05
+    done
+}
+
 # sway is told to wake from idle only on a switch, which no test has, so its
 # idle protocol never reports the user's return. A keyboard with its keymap
 # is on the seat before the overlay starts: only the seat's first
@@ -243,56 +252,19 @@ kill "$swayidle"
 swaymsg 'seat seat0 idle_wake switch' >/dev/null
 wtype -k F24 -s 86400000 &
 track_pid $!
-deadline=$((SECONDS + 10))
-until swaymsg -t get_seats | grep -q '"capabilities": [1-9]'; do
-    ((SECONDS < deadline)) || fail "the seat never got a keyboard: $(swaymsg -t get_seats)"
-    sleep 0.05
-done
-WAYLAND_DEBUG=client "$program" --layer overlay --exit-on-activity --output HEADLESS-1 \
-    --reflections 10 2>"$WORK_DIR/keys.log" &
-own=$!
-track_pid "$own"
-wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
-start=$EPOCHREALTIME
-wtype c
-wait_for_exit "$own" 10
-code=$?
-echo "its own key ended the overlay with exit code $code after" \
-    "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
-((code == 0)) || fail "its own key: exit code $code"
+wait_for_seat '[1-9]' "a keyboard"
+overlay_ends_on_its_own "its own key" 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log" wtype c
 grep -m1 -E 'wl_seat@[0-9]+\.capabilities\(' "$WORK_DIR/keys.log" | grep -q 'capabilities([1-9]' ||
     fail "the seat's first capabilities had no keyboard: $(grep -m1 capabilities "$WORK_DIR/keys.log")"
-echo "the overlay's key events: $(grep -cE 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log")"
-grep -qE 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log" || fail "the overlay received no key event"
-grep -qE '\.resumed\(' "$WORK_DIR/keys.log" &&
-    fail "the idle protocol reported the user's return: the key's own path was not what ended it"
 grep -q "sym: c" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 
 # ... and its own pointer: a virtual pointer is on the seat before the overlay
 # starts (headless sway has no pointer of its own), and moves under it.
 "$WAYLAND_HELPER" hold &
 track_pid $!
-deadline=$((SECONDS + 10))
-until swaymsg -t get_seats | grep -q '"capabilities": 3'; do
-    ((SECONDS < deadline)) || fail "the seat never got a pointer: $(swaymsg -t get_seats)"
-    sleep 0.05
-done
-WAYLAND_DEBUG=client "$program" --layer overlay --exit-on-activity --output HEADLESS-1 \
-    --reflections 10 2>"$WORK_DIR/motion.log" &
-own=$!
-track_pid "$own"
-wait_for_figure HEADLESS-1 1024x768 30 >/dev/null
-start=$EPOCHREALTIME
-"$WAYLAND_HELPER" motion 7 5 || fail "the virtual pointer did not move"
-wait_for_exit "$own" 10
-code=$?
-echo "its own pointer's motion ended the overlay with exit code $code after" \
-    "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
-((code == 0)) || fail "its own pointer's motion: exit code $code"
-echo "the overlay's pointer motions: $(grep -cE 'wl_pointer@[0-9]+\.motion\(' "$WORK_DIR/motion.log")"
-grep -qE 'wl_pointer@[0-9]+\.motion\(' "$WORK_DIR/motion.log" || fail "the overlay received no pointer motion"
-grep -qE '\.resumed\(' "$WORK_DIR/motion.log" &&
-    fail "the idle protocol reported the user's return: the pointer's own path was not what ended it"
+wait_for_seat 3 "a pointer"
+overlay_ends_on_its_own "its own pointer's motion" 'wl_pointer@[0-9]+\.motion\(' "$WORK_DIR/motion.log" \
+    "$WAYLAND_HELPER" motion 7 5
 
 # --- The compositor going away ends the program: one line, exit 1 ----------
 start_program "$program" --layer background

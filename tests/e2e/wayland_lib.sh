@@ -55,6 +55,34 @@ shows_centred_figure() {
         more_than "$centre" 8 && more_than "$spread" 10
 }
 
+# Waits until OUTPUT (of SIZE pixels) shows something other than the
+# compositor's bare desktop (quick screenshots), then until it shows a whole
+# figure centred on it (shows_centred_figure), up to TIMEOUT seconds in all.
+# Prints the seconds from START (an EPOCHREALTIME; by default now) until the
+# first picture: until the screenshot that showed it was asked for, since a
+# compositor may draw the output anew for it (KWin takes seconds on a loaded
+# machine).
+wait_for_figure() {
+    local output=$1 size=$2 timeout=$3 start=${4:-$EPOCHREALTIME} shown asked measures
+    local deadline=$((SECONDS + timeout))
+    while asked=$EPOCHREALTIME; ! { take_screenshot "$output" "$WORK_DIR/quick.png" 2>/dev/null &&
+        more_than "$("$PROBE" spread "$WORK_DIR/quick.png")" 10; }; do
+        ((SECONDS < deadline)) || fail "$output: nothing drawn after $timeout s"
+        sleep 0.02
+    done
+    shown=$(awk -v a="$start" -v b="$asked" 'BEGIN { printf "%.2f", b - a }')
+    while :; do
+        measures=$(measure_output "$output")
+        shows_centred_figure "$measures" "$size" && {
+            echo "$shown"
+            return 0
+        }
+        ((SECONDS < deadline)) ||
+            fail "$output: no centred figure (size turn rolled-turn centre spread: $measures; expected size $size)"
+        sleep 0.1
+    done
+}
+
 # --- KDE Plasma's compositor, headless --------------------------------------
 
 # Starts KWin's virtual backend with COUNT outputs of SIZE ("1024x768"),
