@@ -4,13 +4,14 @@
 # installed hack with --root. Activating shows the kaleidoscope on the
 # whole screen within 10 s (ten mirrored reflections: turned by 72 degrees
 # it matches itself); a key press makes the daemon send SIGTERM, and the hack
-# is gone within 2 s with exit code 0. Run with a HACK path as the fourth
-# argument, it tests that hack instead of installing the build (the package
-# test uses this for the installed package).
+# is gone within 2 s with exit code 0. Run with a HACK path as the fifth
+# argument (after the four every end-to-end test takes), it tests that hack
+# instead of installing the build (the package test uses this for the
+# installed package).
 set -u
 source "$(dirname "$0")/saver_lib.sh"
 e2e_setup "$@"
-hack=${4:-}
+hack=${5:-}
 saver_begin
 start_xvfb
 

@@ -91,7 +91,7 @@ grep -q '<screensaver name="glimmora" _label="Glimmora">' /usr/share/xscreensave
 man_warnings=$(LC_ALL=C.UTF-8 man --warnings -l /usr/share/man/man6/glimmora.6.gz 2>&1 >/dev/null)
 [[ -z $man_warnings ]] || fail "the manual page has warnings: $man_warnings"
 
-bash "$(dirname "$0")/test_saver_daemon.sh" "$PROGRAM" "$PROBE" "$X_HELPER" \
+bash "$(dirname "$0")/test_saver_daemon.sh" "$PROGRAM" "$PROBE" "$X_HELPER" "$WAYLAND_HELPER" \
     /usr/libexec/xscreensaver/glimmora || fail "the daemon test failed with the installed hack"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmora >"$WORK_DIR/apt.log" 2>&1 ||
