@@ -136,7 +136,6 @@ var Glimmora = class Glimmora {
         this._signals = [];
         this._saver = null;
         this._idleWatch = 0;
-        this._activeWatch = 0;
         this._updateId = 0;
     }
 
@@ -386,6 +385,10 @@ var Glimmora = class Glimmora {
 
     // Black over every monitor with its figure, above everything, holding
     // every key and pointer: the first input ends it and goes no further.
+    // While it holds the grab every event is delivered from the saver's
+    // actor down (never to the stage above it), so its actor's capture
+    // phase sees each first, whatever actor was last found under the
+    // pointer.
     _showSaver() {
         const {Clutter, Main, Shell, global} = this.shell;
         if (this._saver) return;
@@ -406,30 +409,32 @@ var Glimmora = class Glimmora {
         const saver = {actor, grab: null, ending: false};
         this._saver = saver;
         saver.grab = Main.pushModal(actor, {actionMode: Shell.ActionMode.NONE});
-        actor.connect('event', (source, event) => {
+        const ending = {
+            [Clutter.EventType.KEY_PRESS]: 'a key',
+            [Clutter.EventType.BUTTON_PRESS]: 'a button',
+            [Clutter.EventType.SCROLL]: 'a scroll',
+            [Clutter.EventType.TOUCH_BEGIN]: 'a touch',
+        };
+        actor.connect('captured-event', (source, event) => {
             const type = event.type();
             if (type === Clutter.EventType.MOTION) {
                 const [x, y] = event.get_coords();
-                if (Math.round(x) !== pointerX || Math.round(y) !== pointerY) this._endSaver(false);
-            } else if ([Clutter.EventType.KEY_PRESS, Clutter.EventType.BUTTON_PRESS,
-                Clutter.EventType.SCROLL, Clutter.EventType.TOUCH_BEGIN].includes(type)) {
-                this._endSaver(false);
+                if (Math.round(x) !== pointerX || Math.round(y) !== pointerY)
+                    this._endSaver(false, 'the pointer moved');
+            } else if (ending[type]) {
+                this._endSaver(false, ending[type]);
             }
             return Clutter.EVENT_STOP;
-        });
-        this._activeWatch = this._idleMonitor().add_user_active_watch(() => {
-            this._activeWatch = 0;
-            this._endSaver(false);
         });
         this._scheduleUpdate();
     }
 
-    _endSaver(now) {
+    // REASON (for the debug log) is the input that ended it.
+    _endSaver(now, reason = 'the extension was disabled') {
         const {GLib, Main} = this.shell;
         const saver = this._saver;
         if (!saver) return;
-        if (this._activeWatch) this._idleMonitor().remove_watch(this._activeWatch);
-        this._activeWatch = 0;
+        if (!saver.ending) console.debug(`Glimmora: the saver ended: ${reason}`);
         saver.actor.hide();
         const release = () => {
             if (saver.releaseId) GLib.source_remove(saver.releaseId);
