@@ -23,8 +23,8 @@
 #   - a full-screen window over a monitor stops its figure (SIGSTOP, no CPU
 #     time in 2 s) and not the other's; it runs again once the window goes;
 #   - disabling the extension (the saver still up) leaves no figure process and no clone in the
-#     backgrounds; killing the shell leaves no figure process (each says so
-#     in one line and exits 1).
+#     backgrounds; killing the shell leaves no figure process, a stopped one
+#     included (each says so in one line and exits 1).
 set -u
 source "$(dirname "$0")/lib.sh"
 source "$(dirname "$0")/gnome/shell_session.sh"
@@ -385,6 +385,11 @@ wait_for 20 eval '(($(figure_processes | wc -l) == 2))' || fail "no figures afte
 mapfile -t second_figures < <(figure_processes)
 wait_for 20 eval "[[ \$(shell_eval \"$FIGURES.filter(w => w.minimized).length\") == 2 ]]" ||
     fail "the figures did not come back after enabling again"
+# Monitor 1's figure stopped as the extension stops one no one sees: a
+# stopped process watches nothing until the shell's death continues it.
+stopped_pid=$(figure_processes | awk '$1 == 1 { print $2 }')
+kill -STOP "$stopped_pid"
+wait_for 5 eval "[[ \$(awk '{ print \$3 }' /proc/$stopped_pid/stat) == T ]]" || fail "figure 1 did not stop"
 kill -9 "$SHELL_PID"
 wait_for_exit "$SHELL_PID" 10 >/dev/null
 for line in "${second_figures[@]}"; do
@@ -395,6 +400,6 @@ done
 # gone where SDL waits where no frame loop looks: either way one line.
 gone_lines=$(grep -cE '^Error: (the shell that started the figure of monitor [01]|the Wayland compositor) has gone away$' "$WORK_DIR/shell.log")
 ((gone_lines == 2)) || fail "$gone_lines lines from figures whose shell went away, not 2: $(grep -i error "$WORK_DIR/shell.log" | tail -n5)"
-echo "the shell killed: both figures ended, each with one line"
+echo "the shell killed: both figures ended (one of them stopped), each with one line"
 echo "whole run: ${SECONDS} s"
 echo "PASS"
