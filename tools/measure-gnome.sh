@@ -47,7 +47,7 @@ wait_for 60 eval "[[ \$(shell_eval \"$FIGURES.filter(w => w.minimized).length\")
     fail "the figures were not placed"
 mapfile -t figures < <(figure_processes)
 
-frames_of() { tr -d ' \n' <"$WORK_DIR/frames.$1" 2>/dev/null || echo 0; }
+frames_of() { { tr -d ' \n' <"$WORK_DIR/frames.$1"; } 2>/dev/null || echo 0; }
 
 # Prints one line per figure and one for the shell, for the state named.
 measure() {
