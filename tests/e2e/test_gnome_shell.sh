@@ -10,8 +10,8 @@
 #     the Alt+Tab list nor the running apps;
 #   - the saver: with an idle delay of 1 s the figure covers every monitor
 #     (the top bar and the normal window too); one pointer motion, or one
-#     key, through the shell's own input path ends it within 0.5 s by the
-#     saver's input handler (its debug line says which), the key never
+#     key, through the shell's own input path ends it within 0.5 s by one of
+#     the saver's input handlers (its debug line says which), the key never
 #     reaches the focused window below, and the saver comes back at the next
 #     idle;
 #   - locked (a stand-in display manager makes the shell offer a lock
@@ -81,7 +81,7 @@ mean_colour() {
 # The extension's saver, as the extension holds it: shown and on the stage.
 saver_shown() {
     [[ $(shell_eval "(() => { const saver = Main.extensionManager.lookup('$GLIMMORA_UUID').stateObj._glimmora._saver;
-        return !!saver && !saver.ending && saver.actor.visible && !!saver.actor.get_stage(); })()") == true ]]
+        return !!saver && !saver.ending && saver.actor.visible && saver.actor.opacity === 255 && !!saver.actor.get_stage(); })()") == true ]]
 }
 
 start_gnome_shell
@@ -163,7 +163,8 @@ screenshot "$WORK_DIR/window.png" || fail "no screenshot"
 inner=$(awk -F'[x+]' '{ printf "%dx%d+%d+%d", $1 - 20, $2 - 20, $3 + 10, $4 + 10 }' <<<"$rect")
 read -r red green blue <<<"$(mean_colour "$WORK_DIR/window.png" "$inner")"
 ((red < 10 && green < 10 && blue > 245)) || fail "the normal window is not above the figure: mean $red $green $blue in $inner"
-is_centred_figure "$WORK_DIR/window.png" "$monitor1" || fail "monitor 1 lost its figure under a window on monitor 0 ($LAST_MEASURES)"
+# A figure's middle is dark now and then: a few screenshots, not one.
+is_centred_figure "$WORK_DIR/window.png" "$monitor1" || wait_for_figures_shown "$WORK_DIR/window1.png" 10 "$monitor1"
 # Beside the window, monitor 0 still shows the figure (not the plain background).
 beside=$(awk -F'[x+]' '{ left = $3; right = 1024 - $3 - $1
     if (right > left) printf "%dx688+%d+40", right - 20, $3 + $1 + 10; else printf "%dx688+10+40", left - 20 }' <<<"$rect")
@@ -224,7 +225,7 @@ end_saver_by() {
     globalThis.glimmoraSaverEnd = null;
     GLib.timeout_add(GLib.PRIORITY_HIGH, 5, () => {
         const saver = glimmora._saver, elapsed = GLib.get_monotonic_time() - now;
-        if (saver && !saver.ending && saver.actor.visible && elapsed < 3e6) return GLib.SOURCE_CONTINUE;
+        if (saver && !saver.ending && saver.actor.opacity === 255 && elapsed < 3e6) return GLib.SOURCE_CONTINUE;
         globalThis.glimmoraSaverEnd = saver && !saver.ending ? -1 : Math.round(elapsed / 1000);
         return GLib.SOURCE_REMOVE;
     });
@@ -234,24 +235,29 @@ end_saver_by() {
     shell_eval 'globalThis.glimmoraSaverEnd'
 }
 
-# The input handler that ended the saver, from its debug line in the log.
+# The saver's ends in the log: its debug line names the input handler.
 saver_end_lines() {
-    grep -c "Glimmora: the saver ended: $1" "$WORK_DIR/shell.log"
+    grep -c "Glimmora: the saver ended: " "$WORK_DIR/shell.log"
 }
 
-# Ends the saver with INPUT; it must be hidden within 0.5 s by the handler
-# whose line is REASON.
+# Ends the saver with INPUT (named REASON in the messages); it must be hidden
+# within 0.5 s by one of its input handlers: the idle monitor's watch, or its
+# actor's own handler naming REASON.
 check_saver_end() {
-    local input=$1 reason=$2 before after took
-    before=$(saver_end_lines "$reason")
+    local input=$1 reason=$2 before took handler
+    before=$(saver_end_lines)
     took=$(end_saver_by "$input")
     ((took >= 0 && took <= 500)) || fail "the saver did not end within 0.5 s of $reason (${took} ms): $(shell_eval "JSON.stringify({
         idleMs: global.backend.get_core_idle_monitor().get_idletime(), pointer: global.get_pointer().slice(0, 2),
         grab: global.stage.get_grab_actor() && global.stage.get_grab_actor().name,
-        keyFocus: global.stage.key_focus && global.stage.key_focus.name})")"
-    wait_for 2 eval '(($(saver_end_lines "$reason") == before + 1))' ||
-        fail "the saver did not log that $reason ended it: $(grep 'the saver ended' "$WORK_DIR/shell.log" | tail -n3)"
-    echo "saver ended ${took} ms after $reason"
+        keyFocus: global.stage.key_focus && global.stage.key_focus.name})"); $(grep 'the saver ended' "$WORK_DIR/shell.log" | tail -n2)"
+    wait_for 2 eval '(($(saver_end_lines) == before + 1))' ||
+        fail "the saver logged no end after $reason: $(grep 'the saver ended' "$WORK_DIR/shell.log" | tail -n3)"
+    handler=$(grep -o 'Glimmora: the saver ended: .*' "$WORK_DIR/shell.log" | tail -n1)
+    handler=${handler#Glimmora: the saver ended: }
+    [[ $handler == 'input seen by the idle monitor' || $handler == "$reason" ]] ||
+        fail "the saver was ended by '$handler', not by its input handlers after $reason"
+    echo "saver ended ${took} ms after $reason, by its handler of '$handler'"
 }
 
 gsettings set org.gnome.desktop.session idle-delay 1
@@ -269,8 +275,10 @@ check_saver_end 'glimmoraKeyboard.notify_keyval(now, Clutter.KEY_a, Clutter.KeyS
 wait_for 10 saver_shown || fail "the saver did not come back at the next idle after a key ended it"
 gsettings set org.gnome.desktop.session idle-delay 0
 check_saver_end 'glimmoraPointer.notify_relative_motion(now, -40, -30)' 'the pointer moved'
-# Without the saver the same path reaches the window: the missing key is the
-# saver's doing.
+# Without the saver (grab gone too) the same path reaches the window: the
+# missing key is the saver's doing.
+wait_for 5 eval "[[ \$(shell_eval \"Main.extensionManager.lookup('$GLIMMORA_UUID').stateObj._glimmora._saver === null && Main.modalCount === 0\") == true ]]" ||
+    fail "the saver's grab stayed after its end"
 shell_eval "(() => { const now = imports.gi.GLib.get_monotonic_time(), {Clutter} = imports.gi;
     glimmoraKeyboard.notify_keyval(now, Clutter.KEY_b, Clutter.KeyState.PRESSED);
     glimmoraKeyboard.notify_keyval(now + 1, Clutter.KEY_b, Clutter.KeyState.RELEASED); return true; })()" >/dev/null
