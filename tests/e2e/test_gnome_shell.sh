@@ -403,7 +403,8 @@ wait_for_exit "$SHELL_PID" 10 >/dev/null
 for line in "${second_figures[@]}"; do
     wait_for 5 has_ended "${line#* }" || fail "figure ${line% *} still runs after the shell was killed"
 done
-! any_figure_process || fail "figure processes left: $(any_figure_process)"
+left=$(any_figure_process)
+[[ -z $left ]] || fail "figure processes left: $left"
 # A figure learns of its end from its Wayland connection, or from its parent
 # gone where SDL waits where no frame loop looks: either way one line.
 gone_lines=$(grep -cE '^Error: (the shell that started the figure of monitor [01]|the Wayland compositor) has gone away$' "$WORK_DIR/shell.log")

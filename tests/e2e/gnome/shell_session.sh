@@ -109,7 +109,13 @@ figure_processes() {
     done
 }
 
-# Every figure process of this machine, the shell's or not: "PID ARGS".
+# Every figure process started in this session, the shell's child or not
+# (any longer): "PID ARGS". Known by the session's runtime folder in its
+# environment, since other sessions may run figures on the same machine.
 any_figure_process() {
-    pgrep -a -f -- '--shell-figure [0-9]' | grep -v pgrep
+    local pid
+    for pid in $(pgrep -f -- '--shell-figure [0-9]'); do
+        { tr '\0' '\n' <"/proc/$pid/environ" | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+            echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"; } 2>/dev/null
+    done
 }
