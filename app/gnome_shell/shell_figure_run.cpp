@@ -1,8 +1,10 @@
 #include "app/gnome_shell/shell_figure_run.h"
 
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -63,7 +65,11 @@ const auto starterCheckInterval = std::chrono::milliseconds(100);
 // nothing then, and SDL itself may be spinning in a wait for the compositor
 // (a window shown before its first configure), where no frame loop ever
 // looks: a thread of its own watches the parent and ends the process.
+// The extension stops a figure no one can see (SIGSTOP), and a stopped
+// process watches nothing: the shell's death continues it, so that it sees
+// the shell gone and ends as a running one does.
 void watchStarter(pid_t starter, int monitor) {
+    prctl(PR_SET_PDEATHSIG, SIGCONT);
     std::thread([starter, monitor]() {
         while (getppid() == starter) std::this_thread::sleep_for(starterCheckInterval);
         std::fprintf(stderr,

@@ -15,6 +15,9 @@ const SIGCONT = 18;
 const SIGSTOP = 19;
 // A key released after the saver has gone would reach the window below.
 const SAVER_GRAB_AFTER_END_MS = 250;
+// How long the saver's grab waits, at most, for the stage to deliver the
+// input the idle monitor has already seen.
+const SAVER_INPUT_LATE_MS = 1000;
 const PLACE_AGAIN_MS = 100;
 
 var Figure = class Figure {
@@ -136,7 +139,6 @@ var Glimmora = class Glimmora {
         this._signals = [];
         this._saver = null;
         this._idleWatch = 0;
-        this._activeWatch = 0;
         this._updateId = 0;
     }
 
@@ -394,9 +396,17 @@ var Glimmora = class Glimmora {
 
     // Black over every monitor with its figure, above everything, holding
     // every key and pointer: the first input ends it and goes no further.
+    // Two handlers end it. The idle monitor's watch learns of any device's
+    // input as it comes in; the stage hands events to actors only at its
+    // next update, which on a loaded machine was measured up to half a
+    // second later. The saver's actor takes them then, first of all (under
+    // its grab every event goes from that actor down, never to the stage
+    // above it), and lets none go further.
     _showSaver() {
         const {Clutter, Main, Shell, St, global} = this.shell;
-        if (this._saver) return;
+        if (this._saver && !this._saver.ending) return;
+        // The next idle may come while the last saver's grab still waits.
+        if (this._saver) this._releaseSaver(this._saver);
         // Black through the theme's style rather than a colour object, which
         // changed type between shells.
         const actor = new St.Widget({
@@ -413,52 +423,76 @@ var Glimmora = class Glimmora {
         global.stage.add_child(actor);
         global.stage.set_child_above_sibling(actor, null);
         const [pointerX, pointerY] = global.get_pointer();
-        const saver = {actor, grab: null, ending: false};
+        const saver = {actor, grab: null, ending: false, inputSeen: false, activeWatch: 0, releaseId: 0};
         this._saver = saver;
         saver.grab = Main.pushModal(actor, {actionMode: Shell.ActionMode.NONE});
-        actor.connect('event', (source, event) => {
+        const ending = {
+            [Clutter.EventType.KEY_PRESS]: 'a key',
+            [Clutter.EventType.BUTTON_PRESS]: 'a button',
+            [Clutter.EventType.SCROLL]: 'a scroll',
+            [Clutter.EventType.TOUCH_BEGIN]: 'a touch',
+        };
+        actor.connect('captured-event', (source, event) => {
             const type = event.type();
-            if (type === Clutter.EventType.MOTION) {
+            if (saver.ending) {
+                // The input that ended it, and any key or button after it
+                // until the grab goes, reach nothing below.
+                if (!saver.inputSeen || type !== Clutter.EventType.MOTION)
+                    this._releaseSaverIn(saver, SAVER_GRAB_AFTER_END_MS);
+                saver.inputSeen = true;
+            } else if (type === Clutter.EventType.MOTION) {
                 const [x, y] = event.get_coords();
-                if (Math.round(x) !== pointerX || Math.round(y) !== pointerY) this._endSaver(false);
-            } else if ([Clutter.EventType.KEY_PRESS, Clutter.EventType.BUTTON_PRESS,
-                Clutter.EventType.SCROLL, Clutter.EventType.TOUCH_BEGIN].includes(type)) {
-                this._endSaver(false);
+                if (Math.round(x) !== pointerX || Math.round(y) !== pointerY)
+                    this._endSaver(false, 'the pointer moved', true);
+            } else if (ending[type]) {
+                this._endSaver(false, ending[type], true);
             }
             return Clutter.EVENT_STOP;
         });
-        this._activeWatch = this._idleMonitor().add_user_active_watch(() => {
-            this._activeWatch = 0;
-            this._endSaver(false);
+        saver.activeWatch = this._idleMonitor().add_user_active_watch(() => {
+            saver.activeWatch = 0;
+            this._endSaver(false, 'input seen by the idle monitor');
         });
         this._scheduleUpdate();
     }
 
-    _endSaver(now) {
-        const {GLib, Main} = this.shell;
+    // REASON (for the debug log) is the input that ended it; INPUT_SEEN
+    // whether the saver's actor has had that input yet.
+    _endSaver(now, reason = 'the extension was disabled', inputSeen = false) {
         const saver = this._saver;
         if (!saver) return;
-        if (this._activeWatch) this._idleMonitor().remove_watch(this._activeWatch);
-        this._activeWatch = 0;
-        saver.actor.hide();
-        const release = () => {
-            if (saver.releaseId) GLib.source_remove(saver.releaseId);
-            saver.releaseId = 0;
-            if (saver.grab) Main.popModal(saver.grab);
-            saver.grab = null;
-            saver.actor.destroy();
-            if (this._saver === saver) this._saver = null;
-            this._scheduleUpdate();
-        };
+        if (!saver.ending) console.debug(`Glimmora: the saver ended: ${reason}`);
+        if (saver.activeWatch) this._idleMonitor().remove_watch(saver.activeWatch);
+        saver.activeWatch = 0;
+        // Unseen, but still there to take the input its grab holds.
+        saver.actor.opacity = 0;
         if (now) {
-            release();
+            this._releaseSaver(saver);
         } else if (!saver.ending) {
             saver.ending = true;
-            saver.releaseId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, SAVER_GRAB_AFTER_END_MS, () => {
-                saver.releaseId = 0;
-                release();
-                return GLib.SOURCE_REMOVE;
-            });
+            saver.inputSeen = inputSeen;
+            this._releaseSaverIn(saver, inputSeen ? SAVER_GRAB_AFTER_END_MS : SAVER_INPUT_LATE_MS);
         }
+    }
+
+    _releaseSaverIn(saver, milliseconds) {
+        const {GLib} = this.shell;
+        if (saver.releaseId) GLib.source_remove(saver.releaseId);
+        saver.releaseId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, milliseconds, () => {
+            saver.releaseId = 0;
+            this._releaseSaver(saver);
+            return GLib.SOURCE_REMOVE;
+        });
+    }
+
+    _releaseSaver(saver) {
+        const {GLib, Main} = this.shell;
+        if (saver.releaseId) GLib.source_remove(saver.releaseId);
+        saver.releaseId = 0;
+        if (saver.grab) Main.popModal(saver.grab);
+        saver.grab = null;
+        saver.actor.destroy();
+        if (this._saver === saver) this._saver = null;
+        this._scheduleUpdate();
     }
 };

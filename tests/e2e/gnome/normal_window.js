@@ -1,10 +1,12 @@
 // A normal window for the tests: one colour (pure blue), a title given as
 // the first argument, and every key it receives printed on standard output.
 imports.gi.versions.Gtk = '4.0';
-const {Gtk, Gdk} = imports.gi;
+const {Gdk, Gio, Gtk} = imports.gi;
 
 const title = ARGV[0] || 'normal window';
-const application = new Gtk.Application({application_id: 'invalid.glimmora.TestWindow'});
+// Several may run at once, each with its own window.
+const application = new Gtk.Application({application_id: 'invalid.glimmora.TestWindow',
+    flags: Gio.ApplicationFlags.NON_UNIQUE});
 application.connect('activate', () => {
     const window = new Gtk.ApplicationWindow({application, title, default_width: 400,
         default_height: 300});

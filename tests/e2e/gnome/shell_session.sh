@@ -2,8 +2,8 @@
 # Headless GNOME Shell for the extension's tests, on top of tests/e2e/lib.sh:
 # a fresh HOME (the shell keeps extension state in dconf), a private session
 # bus and system bus (without a system bus the shell stops in its login
-# manager), two virtual monitors, and the test-only extension that lets
-# screenshots and Eval through.
+# manager), a stand-in display manager on it, two virtual monitors, and the
+# test-only extension that lets screenshots and Eval through.
 
 GNOME_DIR="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 REPO_DIR="$(cd "$GNOME_DIR/../../.." && pwd)"
@@ -66,19 +66,26 @@ screenshot() {
 }
 
 # Starts gnome-shell on two virtual monitors (1024x768 and 800x600) with the
-# unsafe extension on, and waits until it answers Eval. Its output goes to
+# unsafe extension on and a stand-in display manager (for the lock screen), and waits until it answers Eval. Its output goes to
 # WORK_DIR/shell.log.
 start_gnome_shell() {
     prepare_gnome_home
     DBUS_SYSTEM_BUS_ADDRESS=$(start_bus --session)
     DBUS_SESSION_BUS_ADDRESS=$(start_bus --session)
     export DBUS_SYSTEM_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS
+    # The shell decides at its start whether it can lock the screen.
+    gjs "$GNOME_DIR/display_manager.js" >"$WORK_DIR/display_manager.log" 2>&1 &
+    track_pid $!
+    wait_for 10 grep -qs '^ready$' "$WORK_DIR/display_manager.log" ||
+        fail "the stand-in display manager did not start: $(cat "$WORK_DIR/display_manager.log")"
     gsettings set org.gnome.shell enabled-extensions "['$UNSAFE_UUID']"
     gsettings set org.gnome.shell welcome-dialog-last-shown-version '999'
     gsettings set org.gnome.desktop.notifications show-banners false
     gsettings set org.gnome.desktop.session idle-delay 0
     local started=$EPOCHREALTIME
-    gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 \
+    # The extensions' debug lines (console.debug, in the shell's log domain)
+    # go to the log too.
+    G_MESSAGES_DEBUG='GNOME Shell' gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 \
         --virtual-monitor 800x600 >"$WORK_DIR/shell.log" 2>&1 &
     SHELL_PID=$!
     track_pid "$SHELL_PID"
@@ -102,7 +109,13 @@ figure_processes() {
     done
 }
 
-# Every figure process of this machine, the shell's or not: "PID ARGS".
+# Every figure process started in this session, the shell's child or not
+# (any longer): "PID ARGS". Known by the session's runtime folder in its
+# environment, since other sessions may run figures on the same machine.
 any_figure_process() {
-    pgrep -a -f -- '--shell-figure [0-9]' | grep -v pgrep
+    local pid
+    for pid in $(pgrep -f -- '--shell-figure [0-9]'); do
+        { tr '\0' '\n' <"/proc/$pid/environ" | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+            echo "$pid $(tr '\0' ' ' <"/proc/$pid/cmdline")"; } 2>/dev/null
+    done
 }
