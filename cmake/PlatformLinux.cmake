@@ -34,23 +34,31 @@ set(GLIMMORA_WAYLAND_PROTOCOLS
     "kde-idle=${GLIMMORA_KDE_IDLE_XML}"
     # Layer surfaces name xdg-shell's popups.
     "xdg-shell=${WAYLAND_PROTOCOLS_DIR}/stable/xdg-shell/xdg-shell.xml")
+# Client code of Wayland protocols, made by wayland-scanner into DIR from
+# "name=description.xml" pairs; the generated headers and sources go to
+# OUT_VAR. The tests' helper uses it too.
+function(glimmora_wayland_client_code DIR OUT_VAR)
+  set(sources)
+  foreach(protocol ${ARGN})
+    string(REGEX REPLACE "=.*" "" protocolName "${protocol}")
+    string(REGEX REPLACE "^[^=]*=" "" protocolXml "${protocol}")
+    set(header ${DIR}/${protocolName}-client-protocol.h)
+    set(code ${DIR}/${protocolName}-protocol.c)
+    add_custom_command(
+      OUTPUT ${header} ${code}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${DIR}
+      COMMAND ${WAYLAND_SCANNER} client-header ${protocolXml} ${header}
+      COMMAND ${WAYLAND_SCANNER} private-code ${protocolXml} ${code}
+      DEPENDS ${protocolXml}
+      COMMENT "Generating the client code of ${protocolName}"
+      VERBATIM)
+    list(APPEND sources ${header} ${code})
+  endforeach()
+  set(${OUT_VAR} ${sources} PARENT_SCOPE)
+endfunction()
 set(WAYLAND_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated/wayland)
-set(WAYLAND_GENERATED_SOURCES)
-foreach(protocol ${GLIMMORA_WAYLAND_PROTOCOLS})
-  string(REGEX REPLACE "=.*" "" protocolName "${protocol}")
-  string(REGEX REPLACE "^[^=]*=" "" protocolXml "${protocol}")
-  set(header ${WAYLAND_GENERATED_DIR}/${protocolName}-client-protocol.h)
-  set(code ${WAYLAND_GENERATED_DIR}/${protocolName}-protocol.c)
-  add_custom_command(
-    OUTPUT ${header} ${code}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${WAYLAND_GENERATED_DIR}
-    COMMAND ${WAYLAND_SCANNER} client-header ${protocolXml} ${header}
-    COMMAND ${WAYLAND_SCANNER} private-code ${protocolXml} ${code}
-    DEPENDS ${protocolXml}
-    COMMENT "Generating the client code of ${protocolName}"
-    VERBATIM)
-  list(APPEND WAYLAND_GENERATED_SOURCES ${header} ${code})
-endforeach()
+glimmora_wayland_client_code(${WAYLAND_GENERATED_DIR} WAYLAND_GENERATED_SOURCES
+                             ${GLIMMORA_WAYLAND_PROTOCOLS})
 
 # The RCDATA resources of the resource script, embedded as byte arrays in a
 # generated source.
