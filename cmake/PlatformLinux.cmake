@@ -72,6 +72,7 @@ add_library(glimmora_platform STATIC
   platform/linux/freed_memory.cpp
   platform/linux/freetype_glyphs.cpp
   platform/linux/linux_backends.cpp
+  platform/linux/process_end.cpp
   platform/sdl/sdl_context.cpp
   platform/sdl/sdl_cursor.cpp
   platform/sdl/sdl_display.cpp

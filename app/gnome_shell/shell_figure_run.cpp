@@ -10,6 +10,8 @@
 #include <new>
 #include <thread>
 
+#include <process_end.h>
+
 #include "app/app_state.h"
 #include "app/frame_driver.h"
 #include "app/gl_window.h"
@@ -72,11 +74,13 @@ void watchStarter(pid_t starter, int monitor) {
     prctl(PR_SET_PDEATHSIG, SIGCONT);
     std::thread([starter, monitor]() {
         while (getppid() == starter) std::this_thread::sleep_for(starterCheckInterval);
-        std::fprintf(stderr,
-                     "Error: the shell that started the figure of monitor %d has gone away\n",
-                     monitor);
-        std::fflush(stderr);
-        _exit(1);
+        // Its Wayland connection may see the shell gone at the same time:
+        // one of the two writes its line.
+        char line[96];
+        std::snprintf(line, sizeof line,
+                      "Error: the shell that started the figure of monitor %d has gone away",
+                      monitor);
+        platform::endProcessWithError(line);
     }).detach();
 }
 

@@ -2,8 +2,7 @@
 // Wayland layer surface, another program's X window through SDL, or SDL's
 // own window), and the one pump and wait over all of them and the console's
 // signals.
-#include <cstdio>
-#include <cstdlib>
+#include <process_end.h>
 
 #include "platform/linux/console_signals.h"
 #include "platform/sdl/sdl_internal.h"
@@ -25,12 +24,10 @@ void pumpLayerEvents(int timeoutMs) {
 
 // SDL's Wayland driver runs on, busy, once its compositor has gone; the
 // program ends, as Xlib ends it when its X server goes, with one line and
-// exit code 1. No exit handler runs: SDL's and the driver's clean-up would
-// only talk to a connection that is gone.
+// exit code 1.
 void endIfCompositorGone() {
-    if (!platform::compositorGone()) return;
-    std::fputs("Error: the Wayland compositor has gone away\n", stderr);
-    std::_Exit(1);
+    if (platform::compositorGone())
+        platform::endProcessWithError("Error: the Wayland compositor has gone away");
 }
 
 // Whether a foreign window was destroyed meanwhile.
