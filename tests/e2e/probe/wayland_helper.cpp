@@ -91,6 +91,7 @@ void globalAdded(void* data, wl_registry* registry, uint32_t name, const char* i
         auto* device = bind<kde_output_device_v2>(registry, name, &kde_output_device_v2_interface,
                                                   version, deviceVersion);
         wl_proxy_add_dispatcher(reinterpret_cast<wl_proxy*>(device), deviceEvent, nullptr, helper);
+        helper->names[device] = std::string();
     }
 }
 
@@ -171,6 +172,22 @@ int switchOutput(wl_display* display, Helper& helper, const std::string& name, b
     return helper.configurationAnswer == 1 ? 0 : failure("the compositor refused to switch ", name);
 }
 
+// The helper's objects freed before it leaves the compositor (the sanitizer
+// build's leak check counts what is left).
+void release(Helper& helper, wl_registry* registry) {
+    std::vector<wl_proxy*> proxies = {
+        reinterpret_cast<wl_proxy*>(helper.virtualPointer),
+        reinterpret_cast<wl_proxy*>(helper.virtualPointers),
+        reinterpret_cast<wl_proxy*>(helper.fakeInput),
+        reinterpret_cast<wl_proxy*>(helper.management),
+        reinterpret_cast<wl_proxy*>(registry),
+    };
+    for (const auto& [device, name] : helper.names)
+        proxies.push_back(reinterpret_cast<wl_proxy*>(device));
+    for (wl_proxy* proxy : proxies)
+        if (proxy) wl_proxy_destroy(proxy);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -226,6 +243,7 @@ int main(int argc, char** argv) {
     }
     // The round trip returns once the compositor has handled every request.
     if (wl_display_roundtrip(display) < 0) return failure("the compositor went away");
+    release(helper, registry);
     wl_display_disconnect(display);
     return 0;
 }
