@@ -166,9 +166,10 @@ int switchOutput(wl_display* display, Helper& helper, const std::string& name, b
     helper.configurationAnswer = -1;
     kde_output_configuration_v2_enable(configuration, device, on ? 1 : 0);
     kde_output_configuration_v2_apply(configuration);
-    while (helper.configurationAnswer < 0)
-        if (wl_display_dispatch(display) < 0) return failure("the compositor went away");
+    bool gone = false;
+    while (helper.configurationAnswer < 0 && !gone) gone = wl_display_dispatch(display) < 0;
     kde_output_configuration_v2_destroy(configuration);
+    if (gone) return failure("the compositor went away");
     return helper.configurationAnswer == 1 ? 0 : failure("the compositor refused to switch ", name);
 }
 
@@ -188,19 +189,8 @@ void release(Helper& helper, wl_registry* registry) {
         if (proxy) wl_proxy_destroy(proxy);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string> steps(argv + 1, argv + argc);
-    if (steps.empty()) return usage();
-    wl_display* display = wl_display_connect(nullptr);
-    if (!display) return failure("no Wayland display");
-    Helper helper;
-    wl_registry* registry = wl_display_get_registry(display);
-    wl_registry_add_listener(registry, &registryListener, &helper);
-    // The second round trip brings the output devices' names.
-    if (wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0)
-        return failure("the compositor went away");
+// Runs the steps in order; the first that fails ends the run with its code.
+int runSteps(wl_display* display, Helper& helper, const std::vector<std::string>& steps) {
     for (size_t index = 0; index < steps.size(); ++index) {
         const std::string& step = steps[index];
         const size_t left = steps.size() - index - 1;
@@ -243,7 +233,25 @@ int main(int argc, char** argv) {
     }
     // The round trip returns once the compositor has handled every request.
     if (wl_display_roundtrip(display) < 0) return failure("the compositor went away");
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> steps(argv + 1, argv + argc);
+    if (steps.empty()) return usage();
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return failure("no Wayland display");
+    Helper helper;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registryListener, &helper);
+    // The second round trip brings the output devices' names.
+    const int code = wl_display_roundtrip(display) < 0 || wl_display_roundtrip(display) < 0
+                         ? failure("the compositor went away")
+                         : runSteps(display, helper, steps);
+    // Every way out frees the objects, also when the compositor has gone.
     release(helper, registry);
     wl_display_disconnect(display);
-    return 0;
+    return code;
 }
