@@ -93,9 +93,12 @@ FrameTurn runFrameTurn(GlWindow& window, const FrameHost& host) {
     return FrameTurn::drew;
 }
 
-FrameTurn runFrameTurn(const std::vector<GlWindow*>& windows, const FrameHost& host) {
+FrameTurn runFrameTurn(const std::vector<GlWindow*>& windows, const FrameHost& host,
+                       DWORD* delayMs) {
     DWORD delay = initialFrameDelayMs;
-    return turnWithDelay(windows, host, delay);
+    const FrameTurn turn = turnWithDelay(windows, host, delay);
+    if (delayMs && turn == FrameTurn::drew) *delayMs = delay;
+    return turn;
 }
 
 bool dispatchWaitingMessages(HWND messagesOf) {

@@ -51,8 +51,12 @@ FrameLoopEnd runFrameLoop(const std::vector<GlWindow*>& windows, const FrameHost
 // block (a browser's animation callback) calls this and waits by its own
 // means: frameDelayMs after a frame drawn, for a message while hidden.
 FrameTurn runFrameTurn(GlWindow& window, const FrameHost& host);
-// The same for several windows: `drew` when any visible window was drawn.
-FrameTurn runFrameTurn(const std::vector<GlWindow*>& windows, const FrameHost& host);
+// The same for several windows: `drew` when any visible window was drawn,
+// and then `delayMs`, when given, is the wait before the next turn: the
+// shortest of the drawn windows' scenes' delays, each taken as its window
+// was drawn (a window may count as hidden at once after its frame).
+FrameTurn runFrameTurn(const std::vector<GlWindow*>& windows, const FrameHost& host,
+                       DWORD* delayMs = nullptr);
 
 // The wait after a frame: the window's scene's delay, or a new scene's first
 // delay for a window without one.

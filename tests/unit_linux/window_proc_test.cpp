@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/gl_window.h"
@@ -222,6 +223,59 @@ TEST_F(WindowProcTest, OneTurnOfTheFrameLoopTakesKeysThenDrawsOrStops) {
     PostMessageA(record.windowHandle, WM_QUIT, 0, 0);
     EXPECT_EQ(runFrameTurn(record, host), FrameTurn::quit);
     EXPECT_EQ(record.scene->frameCount, framesBefore + 1);
+    delete record.scene;
+    record.scene = nullptr;
+}
+
+// Several windows of one thread (a screen saver's monitors), each with its own
+// context and scene: a turn draws every visible window once, a minimised one
+// not at all, and the wait after it is the shortest of the drawn windows'
+// delays; with none visible nothing is drawn and no wait is given.
+TEST_F(WindowProcTest, OneTurnOfSeveralWindowsDrawsTheVisibleOnesAndWaitsTheShortestDelay) {
+    // A clock that stands still: the scenes' delays stay as set.
+    ManualClock clock;
+    SceneOptions options;
+    options.time = clock.source();
+    delete record.scene;
+    record.scene = new Kaleidoscope(320, 240, options);
+    GlWindow second = record;
+    second.scene = nullptr;
+    second.windowHandle = nullptr;
+    second.deviceContext = nullptr;
+    second.glContext = nullptr;
+    ASSERT_EQ(createGlWindow(second), 1);
+    second.scene = new Kaleidoscope(320, 240, options);
+    record.scene->frameDelayMs = 12;
+    second.scene->frameDelayMs = 30;
+    const std::vector<GlWindow*> windows{&record, &second};
+    const int firstFrames = record.scene->frameCount;
+    const int secondFrames = second.scene->frameCount;
+    FrameHost host;
+
+    DWORD delay = 0;
+    EXPECT_EQ(runFrameTurn(windows, host, &delay), FrameTurn::drew);
+    EXPECT_EQ(delay, 12u);
+    EXPECT_EQ(record.scene->frameCount, firstFrames + 1);
+    EXPECT_EQ(second.scene->frameCount, secondFrames + 1);
+
+    // The minimised window's shorter delay no longer counts.
+    send(WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_EQ(runFrameTurn(windows, host, &delay), FrameTurn::drew);
+    EXPECT_EQ(delay, 30u);
+    EXPECT_EQ(record.scene->frameCount, firstFrames + 1);
+    EXPECT_EQ(second.scene->frameCount, secondFrames + 2);
+
+    windowProc(second.windowHandle, WM_SIZE, SIZE_MINIMIZED, 0);
+    delay = 0;
+    EXPECT_EQ(runFrameTurn(windows, host, &delay), FrameTurn::hidden);
+    EXPECT_EQ(delay, 0u);
+    EXPECT_EQ(second.scene->frameCount, secondFrames + 2);
+
+    // Each scene goes while its own context is current.
+    wglMakeCurrent(second.deviceContext, second.glContext);
+    delete second.scene;
+    destroyGlWindow(second);
+    wglMakeCurrent(record.deviceContext, record.glContext);
     delete record.scene;
     record.scene = nullptr;
 }
