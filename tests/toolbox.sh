@@ -199,6 +199,20 @@ more_than() {
     awk -v a="$1" -v b="$2" 'BEGIN { exit !(a > b) }'
 }
 
+# The seconds, to the hundredth, from START (an EPOCHREALTIME) until now.
+elapsed_since() {
+    awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }'
+}
+
+# A bound of SECONDS on a machine with no more than two runnable processes a
+# core; on a busier one it grows with the load, since what it bounds (a new
+# process, its GL, its first frame in software) is processor time the
+# machine is sharing out.
+load_scaled_bound() {
+    awk -v b="$1" -v load="$(cut -d' ' -f1 /proc/loadavg)" -v cores="$(nproc)" \
+        'BEGIN { f = load / cores / 2; printf "%.1f", b * (f > 1 ? f : 1) }'
+}
+
 # --- X server and windows ---------------------------------------------------
 
 # Starts Xvfb on a display number it picks itself (-displayfd), of the given

@@ -19,7 +19,8 @@
 #     figure, the unblurred lock screen shows it whole on monitor 1, and
 #     after unlocking the desktop shows it again;
 #   - monitor 1 switched off and on again: its figure ends within 2 s, a new
-#     one starts within 2 s and is shown, monitor 0's keeps running;
+#     one starts within 2 s (both bounds grow on a loaded machine) and is
+#     shown, monitor 0's keeps running;
 #   - a full-screen window over a monitor stops its figure (SIGSTOP, no CPU
 #     time in 2 s) and not the other's; it runs again once the window goes;
 #   - disabling the extension (the saver still up) leaves no figure process and no clone in the
@@ -336,16 +337,24 @@ logical0="(0, 0, 1.0, 0, true, [('Meta-0', '1024x768@60.000', @a{sv} {})])"
 logical1="(1024, 0, 1.0, 0, false, [('Meta-1', '800x600@60.000', @a{sv} {})])"
 pid0=$(pid_of_figure 0)
 pid1=$(pid_of_figure 1)
+# Each change followed within 2 s (more on a loaded machine: the bound grows
+# with the load); the waits themselves are long, to tell slow from never.
 started=$EPOCHREALTIME
 apply_monitors "$logical0"
-wait_for 2 has_ended "$pid1" || fail "the figure of the removed monitor still runs 2 s later"
-echo "monitor 1 removed: its figure ended $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s later"
+wait_for 20 has_ended "$pid1" || fail "the figure of the removed monitor still runs 20 s later"
+took=$(elapsed_since "$started")
+bound=$(load_scaled_bound 2)
+echo "monitor 1 removed: its figure ended $took s later (the bound: $bound s)"
+more_than "$bound" "$took" || fail "the figure of the removed monitor took $took s to end"
 [[ $(shell_eval 'Main.layoutManager.monitors.length') == 1 ]] || fail "the shell still has 2 monitors"
 started=$EPOCHREALTIME
 apply_monitors "$logical0, $logical1"
-wait_for 2 eval '[[ -n $(pid_of_figure 1) ]]' || fail "no figure for the added monitor 2 s later"
+wait_for 20 eval '[[ -n $(pid_of_figure 1) ]]' || fail "no figure for the added monitor 20 s later"
+took=$(elapsed_since "$started")
+bound=$(load_scaled_bound 2)
 new_pid1=$(pid_of_figure 1)
-echo "monitor 1 added: figure $new_pid1 $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s later"
+echo "monitor 1 added: figure $new_pid1 $took s later (the bound: $bound s)"
+more_than "$bound" "$took" || fail "the added monitor's figure took $took s to start"
 ((new_pid1 != pid1)) || fail "the added monitor kept the old figure"
 [[ $(pid_of_figure 0) == "$pid0" ]] || fail "monitor 0's figure was restarted: $pid0, now $(pid_of_figure 0)"
 wait_for_figures_shown "$WORK_DIR/added.png" 15 "$monitor1"

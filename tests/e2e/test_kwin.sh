@@ -33,10 +33,6 @@ command -v kwin_wayland >/dev/null || { echo "SKIP: kwin_wayland is not installe
 # build only (tests/CMakeLists.txt).
 bound=2
 
-elapsed_since() {
-    awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }'
-}
-
 # --- KWin ------------------------------------------------------------------
 start_kwin 2 1024x768
 started=$EPOCHREALTIME
@@ -106,12 +102,8 @@ ticks=$(cpu_ticks "$new")
 shown=$(wait_for_figure Virtual-1 1024x768 20 "$back") || exit 1
 echo "  its first frame after $drawn s (its processor time by then $(awk -v t="$ticks" \
     -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }') s); a screenshot asked for after $shown s showed it"
-# Two seconds, on a machine with no more than two runnable processes a core;
-# on a busier one the bound grows with the load: the new figure's start (a
-# process, its GL, its first frame in software: 0.4 s of processor time
-# here) is processor time the machine is sharing out.
-returnBound=$(awk -v b="$bound" -v load="$(cut -d' ' -f1 /proc/loadavg)" -v cores="$(nproc)" \
-    'BEGIN { f = load / cores / 2; printf "%.1f", b * (f > 1 ? f : 1) }')
+# The new figure's start takes 0.4 s of processor time here.
+returnBound=$(load_scaled_bound "$bound")
 echo "  the bound: $returnBound s (load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores)"
 more_than "$returnBound" "$drawn" || fail "the figure of Virtual-1 took $drawn s to come back"
 [[ "$new" != "$switched" ]] || fail "Virtual-1's figure was never replaced"
