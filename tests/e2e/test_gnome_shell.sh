@@ -2,7 +2,8 @@
 # The GNOME Shell extension on one headless gnome-shell with two virtual
 # monitors (1024x768 and 800x600 beside it):
 #   - enabled: one figure process per monitor; Escape typed at the shell for
-#     the first 1.5 s ends neither; each monitor's screenshot shows a whole
+#     the first 1.5 s ends neither, and neither window keeps the keyboard past
+#     the shell's turn that gave it; each monitor's screenshot shows a whole
 #     figure centred on it (turned by 72 degrees about the monitor's centre it
 #     matches, far less so about a point beside it), under the top bar and
 #     below a normal window opened on top;
@@ -20,7 +21,8 @@
 #     after unlocking the desktop shows it again;
 #   - monitor 1 switched off and on again: its figure ends within 2 s, a new
 #     one starts within 2 s (both bounds grow on a loaded machine) and is
-#     shown, monitor 0's keeps running;
+#     shown without taking the keyboard from the focused window, monitor 0's
+#     keeps running;
 #   - a full-screen window over a monitor stops its figure (SIGSTOP, no CPU
 #     time in 2 s) and not the other's; it runs again once the window goes;
 #   - disabling the extension (the saver still up) leaves no figure process and no clone in the
@@ -105,6 +107,17 @@ const keyboard = seat.create_virtual_device(Clutter.InputDeviceType.KEYBOARD_DEV
 globalThis.glimmoraFocused = new Set();
 globalThis.glimmoraEscapes = 0;
 globalThis.glimmoraEnabledAt = GLib.get_monotonic_time();
+// A figure's window that still has the keyboard once the shell's turn that
+// gave it is over: keys typed then would be lost to it.
+globalThis.glimmoraKeptFocus = [];
+global.display.connect('notify::focus-window', display => {
+    const window = display.focus_window;
+    if (!window || !window.get_title().startsWith('Glimmora figure')) return;
+    GLib.idle_add(GLib.PRIORITY_HIGH, () => {
+        if (display.focus_window === window) globalThis.glimmoraKeptFocus.push(window.get_title());
+        return GLib.SOURCE_REMOVE;
+    });
+});
 const handler = global.display.connect('window-created', () => {
     global.display.disconnect(handler);
     globalThis.glimmoraFirstWindowAt = GLib.get_monotonic_time();
@@ -126,7 +139,15 @@ wait_for 20 eval '(($(figure_processes | wc -l) == 2))' || fail "$(figure_proces
 mapfile -t first_figures < <(figure_processes)
 echo "figure processes: ${first_figures[*]}"
 wait_for 20 eval "[[ \$(shell_eval 'globalThis.glimmoraEscapes') == 30 ]]" || fail "the Escapes were not typed"
-echo "30 Escapes typed from the first figure's window on; focused meanwhile: '$(shell_eval '[...globalThis.glimmoraFocused].join(" | ")')'"
+focused=$(shell_eval '[...globalThis.glimmoraFocused].join(" | ")')
+echo "30 Escapes typed from the first figure's window on; focused meanwhile: '$focused'"
+[[ $focused != *"Glimmora figure"* ]] || fail "a figure's window kept the keyboard: '$focused'"
+kept_focus() {
+    local kept
+    kept=$(shell_eval 'globalThis.glimmoraKeptFocus.join(" | ")')
+    [[ -z $kept ]] || fail "$1: a figure's window kept the keyboard: '$kept'"
+}
+kept_focus "at the start"
 for line in "${first_figures[@]}"; do
     kill -0 "${line#* }" 2>/dev/null || fail "figure ${line% *} ended after Escape: $(tail -n5 "$WORK_DIR/shell.log")"
 done
@@ -337,6 +358,10 @@ logical0="(0, 0, 1.0, 0, true, [('Meta-0', '1024x768@60.000', @a{sv} {})])"
 logical1="(1024, 0, 1.0, 0, false, [('Meta-1', '800x600@60.000', @a{sv} {})])"
 pid0=$(pid_of_figure 0)
 pid1=$(pid_of_figure 1)
+# The normal window has the keyboard while the monitors change: a new
+# figure must not take it.
+shell_eval "$NORMAL.activate(global.get_current_time()); true" >/dev/null
+wait_for 5 eval "[[ \$(shell_eval \"$NORMAL.has_focus()\") == true ]]" || fail "the normal window cannot be focused"
 # Each change followed within 2 s (more on a loaded machine: the bound grows
 # with the load); the waits themselves are long, to tell slow from never.
 started=$EPOCHREALTIME
@@ -358,6 +383,8 @@ more_than "$bound" "$took" || fail "the added monitor's figure took $took s to s
 ((new_pid1 != pid1)) || fail "the added monitor kept the old figure"
 [[ $(pid_of_figure 0) == "$pid0" ]] || fail "monitor 0's figure was restarted: $pid0, now $(pid_of_figure 0)"
 wait_for_figures_shown "$WORK_DIR/added.png" 15 "$monitor1"
+[[ $(shell_eval "$NORMAL.has_focus()") == true ]] || fail "the normal window lost the keyboard to the added monitor's figure"
+kept_focus "the added monitor"
 echo "added monitor shown $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s after: ($(measure_crop "$WORK_DIR/added.png" "$monitor1"))"
 
 # --- Frames only where seen ----------------------------------------------------

@@ -50,6 +50,12 @@ var Figure = class Figure {
     // has not been placed yet.
     adopt(window) {
         this.window = window;
+        // The shell gives a new window the keyboard as it is first shown,
+        // before it can be minimised: handed back at once to the window that
+        // had it, so no key typed meanwhile is lost to a figure.
+        const display = this._owner.shell.global.display;
+        const focusBefore = display.focus_window;
+        this._signals.push([window, window.connect('focus', () => this._handBackFocus(focusBefore))]);
         const actor = window.get_compositor_private();
         const firstFrame = actor.connect('first-frame', () => {
             this._painted = true;
@@ -59,7 +65,6 @@ var Figure = class Figure {
         this._signals.push([window, window.connect('size-changed', () => this._place())]);
         this._signals.push([window, window.connect('position-changed', () => this._place())]);
         // The window's monitor is known only after its move has been laid out.
-        const display = this._owner.shell.global.display;
         this._signals.push([display, display.connect('window-entered-monitor', (d, index, entered) => {
             if (entered === window) this._place();
         })]);
@@ -68,6 +73,16 @@ var Figure = class Figure {
             // show a window that is not one: down it goes again.
             if (this.ready && !window.minimized) window.minimize();
         })]);
+    }
+
+    _handBackFocus(focusBefore) {
+        const {global} = this._owner.shell;
+        const time = global.get_current_time();
+        if (focusBefore && focusBefore !== this.window && focusBefore.get_compositor_private() &&
+            !focusBefore.minimized && !this._owner.isFigureWindow(focusBefore))
+            focusBefore.focus(time);
+        else
+            global.display.unset_input_focus(time);
     }
 
     // A window minimised before it has its size is never laid out again and
@@ -270,6 +285,10 @@ var Glimmora = class Glimmora {
             if (clone && clone.source === figure.actor) this._removeClone(actor);
         }
         figure.stop();
+    }
+
+    isFigureWindow(window) {
+        return this._figures.some(figure => figure && figure.window === window);
     }
 
     _windowCreated(window) {
