@@ -73,13 +73,18 @@ class Figure(PageTest):
         x, y = pd.brightness_centre(image)
         self.assertAlmostEqual(x, 0.5, delta=0.05)
         self.assertAlmostEqual(y, 0.5, delta=0.05)
-        samples = pd.polar_samples(image)
+        # Sampled every half degree: the live figure turns a degree a second,
+        # so its mirrors lie between whole degrees, and pairs of whole
+        # degrees can miss them by up to half of one (the mirrors' ratio
+        # then reached 0.41 on some patterns; at half degrees 0.14-0.21).
+        samples = pd.polar_samples(image, angles=720)
         # Ten reflections: five mirrored pairs, so a turn of 72 degrees and
-        # a mirror at each 36-degree boundary give the same picture.
-        self.assertLess(pd.rotation_difference(samples, 72),
-                        0.4 * pd.rotation_difference(samples, 36))
-        self.assertLess(pd.wedge_mirror_difference(samples, 36),
-                        0.4 * pd.wedge_mirror_difference(samples, 51))
+        # a mirror at each 36-degree boundary give the same picture (the
+        # arguments below are in half degrees).
+        self.assertLess(pd.rotation_difference(samples, 144),
+                        0.4 * pd.rotation_difference(samples, 72))
+        self.assertLess(pd.wedge_mirror_difference(samples, 72),
+                        0.4 * pd.wedge_mirror_difference(samples, 102))
 
     # The keys' pictures are stills on the gallery's seed, so that the same
     # pattern is measured every run; the keys reach the window procedure as
