@@ -154,7 +154,7 @@ done
 
 wait_for 20 eval "[[ \$(shell_eval \"$FIGURES.filter(w => w.minimized).length\") == 2 ]]" ||
     fail "the figures' windows were not minimised: $(shell_eval "$FIGURES.map(w => { const r = w.get_frame_rect(); return w.get_title() + ' ' + w.minimized + ' on ' + w.get_monitor() + ' at ' + [r.x, r.y, r.width, r.height]; }).join()")"
-shown=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }')
+shown=$(elapsed_since "$started")
 echo "figures placed and minimised ${shown} s after enabling (the first window came $(shell_eval '((globalThis.glimmoraFirstWindowAt - globalThis.glimmoraEnabledAt) / 1e6).toFixed(1)') s after the Escapes were set up)"
 sizes=$(shell_eval "$FIGURES.map(w => { const r = w.get_frame_rect(); return w.get_title().slice(-1) + ':' + w.get_monitor() + ',' + r.width + 'x' + r.height; }).sort().join(' ')")
 [[ $sizes == "0:0,1024x768 1:1,800x600" ]] || fail "the figures' windows: $sizes"
@@ -385,7 +385,7 @@ more_than "$bound" "$took" || fail "the added monitor's figure took $took s to s
 wait_for_figures_shown "$WORK_DIR/added.png" 15 "$monitor1"
 [[ $(shell_eval "$NORMAL.has_focus()") == true ]] || fail "the normal window lost the keyboard to the added monitor's figure"
 kept_focus "the added monitor"
-echo "added monitor shown $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s after: ($(measure_crop "$WORK_DIR/added.png" "$monitor1"))"
+echo "added monitor shown $(elapsed_since "$started") s after: ($(measure_crop "$WORK_DIR/added.png" "$monitor1"))"
 
 # --- Frames only where seen ----------------------------------------------------
 ticks_over_2s() {

@@ -118,7 +118,7 @@ compositor_killed() {
     wait_for_exit "$PROGRAM_PID" "$bound"
     code=$?
     echo "compositor killed ($mode): exit code $code after" \
-        "$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s:" \
+        "$(elapsed_since "$started") s:" \
         "$(cat "$WORK_DIR/stderr")"
     ((code == 1)) || fail "compositor killed: exit code $code (124: still running after $bound s)"
     [[ "$(cat "$WORK_DIR/stderr")" == "Error: the Wayland compositor has gone away" ]] ||

@@ -145,7 +145,7 @@ until (($(cpu_ticks "$covered") - before >= 5)); do
     sleep 0.02
 done
 echo "the uncovered wallpaper drew again after" \
-    "$(awk -v a="$uncovered" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+    "$(elapsed_since "$uncovered") s"
 
 figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
 kill "$wallpaper"
@@ -201,7 +201,7 @@ saver_ends_on() {
     done
     code=$(cat "$WORK_DIR/saver.code")
     echo "$what ended the overlay with exit code $code after" \
-        "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+        "$(elapsed_since "$start") s"
     ((code == 0)) || fail "$what: exit code $code"
 }
 saver_ends_on "a key" wtype b
@@ -227,7 +227,7 @@ overlay_ends_on_its_own() {
     wait_for_exit "$own" 10
     code=$?
     echo "$what ended the overlay with exit code $code after" \
-        "$(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s"
+        "$(elapsed_since "$start") s"
     ((code == 0)) || fail "$what: exit code $code"
     echo "$what: $(grep -cE "$event" "$log") events $event in the overlay's log"
     grep -qE "$event" "$log" || fail "$what: the overlay received no $event"

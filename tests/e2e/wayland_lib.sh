@@ -116,7 +116,7 @@ start_kwin() {
         ((SECONDS < deadline)) || fail "KWin does not answer: $(tail -n5 "$WORK_DIR/kwin.log")"
         sleep 0.02
     done
-    KWIN_SECONDS=$(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }')
+    KWIN_SECONDS=$(elapsed_since "$started")
     KWIN_PID=$(pgrep -P "$session" -x kwin_wayland) || fail "no kwin_wayland in its session"
     # Stopped before its session at cleanup: dbus-run-session, stopped first,
     # would leave KWin and the bus running; once KWin ends it stops the bus.

@@ -78,8 +78,8 @@ var Figure = class Figure {
     _handBackFocus(focusBefore) {
         const {global} = this._owner.shell;
         const time = global.get_current_time();
-        if (focusBefore && focusBefore !== this.window && focusBefore.get_compositor_private() &&
-            !focusBefore.minimized && !this._owner.isFigureWindow(focusBefore))
+        if (focusBefore && focusBefore.get_compositor_private() && !focusBefore.minimized &&
+            !this._owner.isFigureWindow(focusBefore))
             focusBefore.focus(time);
         else
             global.display.unset_input_focus(time);
