@@ -15,8 +15,9 @@ pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 # Client code for the Wayland protocols of layer surfaces, made at build time
 # from the descriptions the system's packages install: xdg-output and
 # ext-idle-notify from wayland-protocols, KDE's idle protocol from
-# plasma-wayland-protocols, and wlr-layer-shell from the only Debian package
-# that ships it (the sources of librust-wayland-protocols-dev).
+# plasma-wayland-protocols, and wlr-layer-shell from the only Debian packages
+# that ship it: the sources of librust-wayland-protocols-dev on Debian 12, of
+# librust-wayland-protocols-wlr-dev on Debian 13 (its crate moved there).
 file(GLOB_RECURSE layerShellCandidates
      /usr/share/cargo/registry/wayland-protocols-*/wlr-layer-shell-unstable-v1.xml)
 if(layerShellCandidates)
@@ -25,7 +26,8 @@ endif()
 find_file(GLIMMORA_KDE_IDLE_XML idle.xml PATHS /usr/share/plasma-wayland-protocols NO_DEFAULT_PATH)
 if(NOT GLIMMORA_LAYER_SHELL_XML OR NOT GLIMMORA_KDE_IDLE_XML OR NOT WAYLAND_PROTOCOLS_DIR)
   message(FATAL_ERROR "Wayland protocol descriptions missing: install wayland-protocols, "
-                      "plasma-wayland-protocols and librust-wayland-protocols-dev")
+                      "plasma-wayland-protocols and librust-wayland-protocols-dev "
+                      "(librust-wayland-protocols-wlr-dev on Debian 13)")
 endif()
 set(GLIMMORA_WAYLAND_PROTOCOLS
     "wlr-layer-shell-unstable-v1=${GLIMMORA_LAYER_SHELL_XML}"

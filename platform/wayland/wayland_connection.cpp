@@ -139,9 +139,26 @@ void pointerAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
 void pointerAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
 void pointerAxisValue120(void*, wl_pointer*, uint32_t, int32_t) {}
 
-const wl_pointer_listener pointerListener = {
-    pointerEnter, pointerLeave,      pointerMotion,   pointerButton,       pointerAxis,
-    pointerFrame, pointerAxisSource, pointerAxisStop, pointerAxisDiscrete, pointerAxisValue120};
+// Set member by member: the listener gains a member with each new pointer
+// event in libwayland's headers (1.23 added axis_relative_direction), and
+// the events of seat versions above the one bound are never sent, so the
+// members they add stay unset.
+wl_pointer_listener makePointerListener() {
+    wl_pointer_listener listener{};
+    listener.enter = pointerEnter;
+    listener.leave = pointerLeave;
+    listener.motion = pointerMotion;
+    listener.button = pointerButton;
+    listener.axis = pointerAxis;
+    listener.frame = pointerFrame;
+    listener.axis_source = pointerAxisSource;
+    listener.axis_stop = pointerAxisStop;
+    listener.axis_discrete = pointerAxisDiscrete;
+    listener.axis_value120 = pointerAxisValue120;
+    return listener;
+}
+
+const wl_pointer_listener pointerListener = makePointerListener();
 
 void releaseKeyboard(wl_keyboard* keyboard) {
     if (wl_keyboard_get_version(keyboard) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
