@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -157,10 +158,15 @@ void stopAllFigures(Parent& parent) {
     }
 }
 
+// The outputs' names in order, whatever order the compositor announced them
+// in (sway 1.10 announces the newest first).
 std::string outputList() {
-    std::string list;
+    std::vector<std::string> names;
     for (const platform::WaylandOutput& output : platform::waylandOutputs())
-        list += (list.empty() ? "" : ", ") + output.name;
+        names.push_back(output.name);
+    std::sort(names.begin(), names.end());
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
     return list.empty() ? "none" : list;
 }
 

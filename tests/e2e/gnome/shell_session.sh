@@ -20,7 +20,18 @@ prepare_gnome_home() {
     mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
     EXTENSIONS_DIR="$XDG_DATA_HOME/gnome-shell/extensions"
     mkdir -p "$EXTENSIONS_DIR"
-    cp -r "$REPO_DIR/packaging/gnome-shell/$GLIMMORA_UUID" "$GNOME_DIR/$UNSAFE_UUID" "$EXTENSIONS_DIR/"
+    # The extension's build for this shell: imports up to 44, ES modules
+    # from 45 on; the test's own extension likewise.
+    SHELL_MAJOR=$(gnome-shell --version | sed -n 's/^GNOME Shell \([0-9]*\).*/\1/p')
+    [[ -n $SHELL_MAJOR ]] || fail "gnome-shell --version: '$(gnome-shell --version 2>&1)'"
+    local build=shell-43 unsafe="$GNOME_DIR/$UNSAFE_UUID"
+    if ((SHELL_MAJOR >= 45)); then
+        build=shell-45
+        unsafe="$GNOME_DIR/shell-45/$UNSAFE_UUID"
+    fi
+    "$REPO_DIR/tools/gnome-shell-extension.sh" "$WORK_DIR/extension" >/dev/null ||
+        fail "the extension's builds could not be made"
+    cp -r "$WORK_DIR/extension/$build/$GLIMMORA_UUID" "$unsafe" "$EXTENSIONS_DIR/"
     glib-compile-schemas --strict "$EXTENSIONS_DIR/$GLIMMORA_UUID/schemas" ||
         fail "the extension's schema does not compile"
     unset WAYLAND_DISPLAY DISPLAY
