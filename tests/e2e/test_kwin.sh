@@ -39,6 +39,17 @@ started=$EPOCHREALTIME
 echo "KWin answered $KWIN_SECONDS s after it was started"
 kwin=$KWIN_PID
 take_screenshot() { kwin_screenshot "$@"; }
+# KWin's screenshots come from an effect that needs OpenGL compositing. KWin
+# 6's virtual outputs composite with OpenGL only on a DRM render node, which
+# machines without a GPU lack; there it composites with QPainter and offers
+# no screenshot. Then the figures' frames are checked, not their pictures.
+if ! kwin_screenshot Virtual-0 "$WORK_DIR/first.png" 2>"$WORK_DIR/first-shot.err"; then
+    grep -q "No such object path '/org/kde/KWin/ScreenShot2'" "$WORK_DIR/first-shot.err" ||
+        fail "KWin's screenshot failed: $(cat "$WORK_DIR/first-shot.err")"
+    echo "$(kwin_wayland --version 2>/dev/null) offers no screenshots here (QPainter compositing, no render node):" \
+        "the figures' frames are checked, not their pictures"
+    wait_for_figure() { :; }
+fi
 
 figure_on() {
     figure_processes "$1" | awk -v output="$2" '$1 == output { print $2 }'
@@ -77,7 +88,8 @@ read -r first0 first1 <<<"$firsts"
 echo "first frames $first0 s (Virtual-0) and $first1 s (Virtual-1) after KWin answered"
 for output in Virtual-0 Virtual-1; do
     shown=$(wait_for_figure $output 1024x768 30 "$started") || exit 1
-    echo "$output: a whole figure centred on it in a screenshot asked for $shown s after KWin answered"
+    [[ -z $shown ]] ||
+        echo "$output: a whole figure centred on it in a screenshot asked for $shown s after KWin answered"
 done
 
 # --- An output switched off and on again ------------------------------------
@@ -101,7 +113,7 @@ drawn=${drawn% }
 ticks=$(cpu_ticks "$new")
 shown=$(wait_for_figure Virtual-1 1024x768 20 "$back") || exit 1
 echo "  its first frame after $drawn s (its processor time by then $(awk -v t="$ticks" \
-    -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }') s); a screenshot asked for after $shown s showed it"
+    -v hz="$(getconf CLK_TCK)" 'BEGIN { printf "%.2f", t / hz }') s)${shown:+; a screenshot asked for after $shown s showed it}"
 # The new figure's start takes 0.4 s of processor time here.
 returnBound=$(load_scaled_bound "$bound")
 echo "  the bound: $returnBound s (load average $(cut -d' ' -f1 /proc/loadavg) on $(nproc) cores)"
@@ -123,9 +135,11 @@ track_pid $!
 "$helper" motion -4000 0 || fail "no pointer motion through fake input"
 # The standalone program full screen on Virtual-0: its window inhibits idle,
 # and while it does KWin's idle protocol reports nothing.
-SDL_VIDEODRIVER=wayland "$program" 2>"$WORK_DIR/inhibitor.err" &
+GLIMMORA_FRAME_COUNT_FILE="$WORK_DIR/frames.inhibitor" LD_PRELOAD=$counter SDL_VIDEODRIVER=wayland \
+    "$program" 2>"$WORK_DIR/inhibitor.err" &
 inhibitor=$!
 track_pid "$inhibitor"
+wait_for 30 eval '(($(frames_of inhibitor) > 0))' || fail "the standalone program presents no frame"
 wait_for_figure Virtual-0 1024x768 30 >/dev/null
 # The window below that gets keys: it has the keyboard, and a key reaches it.
 stdbuf -oL wev >"$WORK_DIR/wev.log" 2>&1 &
@@ -151,7 +165,7 @@ overlay_ended_by() {
     track_pid "$pid"
     wait_for_figures "$pid" 1
     wait_for 30 grep -qE "$ready" "$LOG" || fail "$what: no '$ready' in the overlay's log"
-    wait_for 30 grep -qE 'wl_surface@[0-9]+\.attach\(' "$LOG" || fail "$what: the overlay drew nothing"
+    wait_for 30 grep -qE 'wl_surface[@#][0-9]+\.attach\(' "$LOG" || fail "$what: the overlay drew nothing"
     wait_for_figure Virtual-0 1024x768 30 >/dev/null
     start=$EPOCHREALTIME
     "$helper" "$@" || fail "$what: the helper failed"
@@ -161,11 +175,12 @@ overlay_ended_by() {
     ((CODE == 0)) || fail "$what: exit code $CODE"
 }
 events() { grep -cE "$1" "$LOG"; }
-keys='wl_keyboard@[0-9]+\.key\('
-motions='wl_pointer@[0-9]+\.motion\('
-idle='ext_idle_notification_v1@[0-9]+\.(idled|resumed)\('
-keyboardEnter='wl_keyboard@[0-9]+\.enter\('
-pointerEnter='wl_pointer@[0-9]+\.enter\('
+# Objects in a protocol log: wl_keyboard@12 up to libwayland 1.22, wl_keyboard#12 from 1.23.
+keys='wl_keyboard[@#][0-9]+\.key\('
+motions='wl_pointer[@#][0-9]+\.motion\('
+idle='ext_idle_notification_v1[@#][0-9]+\.(idled|resumed)\('
+keyboardEnter='wl_keyboard[@#][0-9]+\.enter\('
+pointerEnter='wl_pointer[@#][0-9]+\.enter\('
 
 overlay_ended_by "a key" "$keyboardEnter" key 48
 echo "  its log: $(events "$keys") key events, $(events "$idle") idle events"
@@ -186,12 +201,12 @@ wait_for_exit "$inhibitor" "$bound" >/dev/null
 "$helper" motion 2000 0 || fail "no pointer motion through fake input"
 overlay_ended_by "motion beside the overlay" "$keyboardEnter" wait 300 motion 0 5
 echo "  its log: $(grep -cE 'get_idle_notification\(' "$LOG") idle watch," \
-    "$(events 'ext_idle_notification_v1@[0-9]+\.resumed\(') resumed, $(events "$motions") pointer motions"
-grep -qE 'ext_idle_notifier_v1@[0-9]+\.get_idle_notification\(' "$LOG" ||
+    "$(events 'ext_idle_notification_v1[@#][0-9]+\.resumed\(') resumed, $(events "$motions") pointer motions"
+grep -qE 'ext_idle_notifier_v1[@#][0-9]+\.get_idle_notification\(' "$LOG" ||
     fail "the overlay did not watch ext-idle-notify"
-grep -qE 'org_kde_kwin_idle@[0-9]+\.get_idle_timeout\(' "$LOG" &&
+grep -qE 'org_kde_kwin_idle[@#][0-9]+\.get_idle_timeout\(' "$LOG" &&
     fail "the overlay watched KDE's idle protocol beside ext-idle-notify"
-grep -qE 'ext_idle_notification_v1@[0-9]+\.resumed\(' "$LOG" || fail "no resumed event ended the overlay"
+grep -qE 'ext_idle_notification_v1[@#][0-9]+\.resumed\(' "$LOG" || fail "no resumed event ended the overlay"
 ((($(events "$motions") + $(events "$keys")) == 0)) || fail "input reached the overlay itself"
 
 # --- KWin killed under the wallpaper and the standalone program -------------

@@ -87,7 +87,7 @@ wait_for_exit "$overlay" 10
 code=$?
 echo "a key ended the overlay with exit code $code after $(elapsed_since "$start") s"
 ((code == 0)) || fail "a key: the overlay's exit code $code"
-grep -qE 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/overlay.log" ||
+grep -qE 'wl_keyboard[@#][0-9]+\.key\(' "$WORK_DIR/overlay.log" ||
     fail "the overlay's own keyboard got no key"
 grep -q "sym: b" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 echo PASS

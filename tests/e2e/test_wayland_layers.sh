@@ -253,8 +253,8 @@ swaymsg 'seat seat0 idle_wake switch' >/dev/null
 wtype -k F24 -s 86400000 &
 track_pid $!
 wait_for_seat '[1-9]' "a keyboard"
-overlay_ends_on_its_own "its own key" 'wl_keyboard@[0-9]+\.key\(' "$WORK_DIR/keys.log" wtype c
-grep -m1 -E 'wl_seat@[0-9]+\.capabilities\(' "$WORK_DIR/keys.log" | grep -q 'capabilities([1-9]' ||
+overlay_ends_on_its_own "its own key" 'wl_keyboard[@#][0-9]+\.key\(' "$WORK_DIR/keys.log" wtype c
+grep -m1 -E 'wl_seat[@#][0-9]+\.capabilities\(' "$WORK_DIR/keys.log" | grep -q 'capabilities([1-9]' ||
     fail "the seat's first capabilities had no keyboard: $(grep -m1 capabilities "$WORK_DIR/keys.log")"
 grep -q "sym: c" "$WORK_DIR/wev.log" && fail "the key that ended the overlay reached the window below"
 
@@ -263,7 +263,7 @@ grep -q "sym: c" "$WORK_DIR/wev.log" && fail "the key that ended the overlay rea
 "$WAYLAND_HELPER" hold &
 track_pid $!
 wait_for_seat 3 "a pointer"
-overlay_ends_on_its_own "its own pointer's motion" 'wl_pointer@[0-9]+\.motion\(' "$WORK_DIR/motion.log" \
+overlay_ends_on_its_own "its own pointer's motion" 'wl_pointer[@#][0-9]+\.motion\(' "$WORK_DIR/motion.log" \
     "$WAYLAND_HELPER" motion 7 5
 
 # --- The compositor going away ends the program: one line, exit 1 ----------
