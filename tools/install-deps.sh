@@ -37,9 +37,11 @@ packages=(
 # and the test's stand-ins together.
 # KDE Plasma's compositor runs headless in its own session bus (dbus-daemon's
 # dbus-run-session); its screenshots are read over D-Bus with python3-gi.
+# mmdebstrap makes the Debian 13 root the tests of Debian 13's desktops run
+# in (tools/debian13/root.sh).
 bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev
     xserver-xorg-core xserver-xorg-video-dummy gnome-shell gjs gir1.2-gtk-4.0 libglib2.0-bin
-    libglib2.0-dev-bin dbus-daemon kwin-wayland python3-gi gir1.2-glib-2.0)
+    libglib2.0-dev-bin dbus-daemon kwin-wayland python3-gi gir1.2-glib-2.0 mmdebstrap)
 
 missing_of() {
     local package

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks the formatting, then builds Glimmora and runs every test: the unit,
 # soak and end-to-end tests of the Linux build, the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer, a minute of fuzzing the mask decoder, the
+# UndefinedBehaviorSanitizer, the build with Debian 13's compilers and
+# libraries and the tests of its desktops (in a Debian 13 root, made on the
+# first run and kept), a minute of fuzzing the mask decoder, the
 # program under valgrind, the Windows executable and unit tests under
 # Wine, the release's files made by tools/release.sh, and the web page in
 # headless Chromium (its tools installed first). Stops at the first failing
@@ -53,6 +55,9 @@ if ((status != 0)); then
     echo "The leak checker's tracer crashed; the failed tests once more:"
     sanitized_ctest --rerun-failed
 fi
+
+stage "Debian 13: the build, the unit tests and the desktops' tests"
+tools/debian13/test.sh "$jobs"
 
 stage "Mask decoder fuzzing (60 s)"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -58,6 +58,16 @@ is_centred_figure() {
         more_than "$centre" 8 && more_than "$spread" 10
 }
 
+# The extension's backgrounds, for a failure's message: each one's monitor,
+# whether it is on the stage and visible, and what its clone shows.
+describe_backgrounds() {
+    shell_eval "(() => { const g = Main.extensionManager.lookup('$GLIMMORA_UUID').stateObj._glimmora;
+        return [...g._backgrounds].map(([actor, clone]) => 'monitor ' + actor.monitor +
+            (actor.get_stage() ? ' staged' : ' unstaged') + (actor.visible ? ' visible' : ' hidden') +
+            ' clone: ' + (clone ? (clone.source ? clone.source.get_meta_window().get_title() + ' ' +
+                clone.source.width + 'x' + clone.source.height : 'no source') : 'none')).join('; '); })()"
+}
+
 # Waits up to TIMEOUT seconds until a screenshot shows, in each CROP given, a
 # whole figure centred on it; the screenshot is left in FILE.
 wait_for_figures_shown() {
@@ -71,7 +81,8 @@ wait_for_figures_shown() {
             ((ok)) && is_centred_figure "$file" "$crop" || { ok=0; break; }
         done
         ((ok)) && return 0
-        ((SECONDS < deadline)) || fail "no centred figure in $crop after $timeout s ($LAST_MEASURES)"
+        ((SECONDS < deadline)) ||
+            fail "no centred figure in $crop after $timeout s ($LAST_MEASURES); the backgrounds: $(describe_backgrounds)"
         sleep 0.3
     done
 }
@@ -195,14 +206,27 @@ more_than "$("$probe" spread "$WORK_DIR/beside.png")" 10 ||
     fail "monitor 0 beside the window ($beside) shows no figure: spread $("$probe" spread "$WORK_DIR/beside.png")"
 
 # --- The shell's lists --------------------------------------------------------
+# The windows the Alt+Tab switcher lists, as its module finds them: up to
+# shell 44 its exported getWindows; from 45 on the module is an ES module,
+# loaded first, whose window switcher holds the same function unexported.
+altTabWindows='imports.ui.altTab.getWindows(null)'
+if ((SHELL_MAJOR >= 45)); then
+    shell_eval "import('resource:///org/gnome/shell/ui/altTab.js').then(module => {
+        globalThis.glimmoraAltTab = module; }); true" >/dev/null || fail "cannot load the Alt+Tab module"
+    wait_for 10 eval "[[ \$(shell_eval '!!globalThis.glimmoraAltTab') == true ]]" ||
+        fail "the Alt+Tab module did not load"
+    altTabWindows="globalThis.glimmoraAltTab.WindowSwitcherPopup.prototype._getWindowList.call(
+        {_settings: new imports.gi.Gio.Settings({schema_id: 'org.gnome.shell.window-switcher'})})"
+fi
 lists=$(shell_eval "(() => {
     const Meta = imports.gi.Meta, Shell = imports.gi.Shell;
     const titles = ws => ws.map(w => w.get_title());
-    const altTab = titles(imports.ui.altTab.getWindows(null));
+    const altTab = titles($altTabWindows);
     const running = Shell.AppSystem.get_default().get_running()
         .map(app => app.get_id() + '=' + titles(app.get_windows()).join('+'));
     return JSON.stringify({altTab, running, skip: $FIGURES.map(w => w.skip_taskbar)});
 })()")
+[[ -n $lists ]] || fail "the shell's lists could not be read"
 echo "lists: $lists"
 [[ $lists == *'normal window'* ]] || fail "the normal window is missing from the lists, which then prove nothing: $lists"
 [[ $lists != *'Glimmora figure'* ]] || fail "a figure's window is listed: $lists"

@@ -246,10 +246,13 @@ wait_for_seat() {
 }
 
 # sway is told to wake from idle only on a switch, which no test has, so its
-# idle protocol never reports the user's return. A keyboard with its keymap
-# is on the seat before the overlay starts: only the seat's first
+# idle protocol never reports the user's return. sway 1.10 takes that
+# setting but wakes on any input all the same: there an idle inhibitor on
+# the window below keeps the seat from going idle at all. A keyboard with
+# its keymap is on the seat before the overlay starts: only the seat's first
 # capabilities, sent as it is bound, tell the overlay of it.
 swaymsg 'seat seat0 idle_wake switch' >/dev/null
+swaymsg '[app_id="wev"] inhibit_idle open' >/dev/null || fail "sway does not inhibit idle for the window below"
 wtype -k F24 -s 86400000 &
 track_pid $!
 wait_for_seat '[1-9]' "a keyboard"
@@ -260,11 +263,19 @@ grep -q "sym: c" "$WORK_DIR/wev.log" && fail "the key that ended the overlay rea
 
 # ... and its own pointer: a virtual pointer is on the seat before the overlay
 # starts (headless sway has no pointer of its own), and moves under it.
-"$WAYLAND_HELPER" hold &
-track_pid $!
-wait_for_seat 3 "a pointer"
-overlay_ends_on_its_own "its own pointer's motion" 'wl_pointer[@#][0-9]+\.motion\(' "$WORK_DIR/motion.log" \
-    "$WAYLAND_HELPER" motion 7 5
+# sway 1.10 gives the overlay no pointer focus at all (no enter, neither
+# under a virtual pointer nor `seat cursor move`, while a window gets both):
+# there its pointer is not tried.
+version=$(sway --version | sed -n 's/^sway version \([0-9]*\.[0-9]*\).*/\1/p')
+if [[ $(printf '%s\n' "$version" 1.10 | sort -V | head -n1) == 1.10 ]]; then
+    echo "sway $version: the overlay's own pointer not tried (sway gives it no pointer focus)"
+else
+    "$WAYLAND_HELPER" hold &
+    track_pid $!
+    wait_for_seat 3 "a pointer"
+    overlay_ends_on_its_own "its own pointer's motion" 'wl_pointer[@#][0-9]+\.motion\(' "$WORK_DIR/motion.log" \
+        "$WAYLAND_HELPER" motion 7 5
+fi
 
 # --- The compositor going away ends the program: one line, exit 1 ----------
 start_program "$program" --layer background

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The wallpaper as a sway user sets it up: Debian's own /etc/sway/config (its
-# `output * bg ... fill` line pointing at a picture that exists, so sway runs
-# swaybg, and its swaybar) with the sway recipe of docs/wayland-layers.md
+# The wallpaper as a sway user sets it up: Debian's own /etc/sway/config with
+# its /etc/sway/config.d/ (its `output * bg ... fill` line, in the former on
+# Debian 12 and in the latter on Debian 13, pointing at a picture that
+# exists, so sway runs swaybg, and its swaybar) with the sway recipe of docs/wayland-layers.md
 # added as written, the program found on PATH as `glimmora`:
 #   - 10 s after sway starts, and later, the output shows the whole figure
 #     centred on it, over swaybg's picture;
@@ -33,11 +34,27 @@ convert -size 1920x1080 xc:'#1f5f9f' "PNG24:$WORK_DIR/wallpaper.png"
 chmod 644 "$WORK_DIR/wallpaper.png"
 picture_mean=$("$probe" mean "$WORK_DIR/wallpaper.png")
 
+# Debian's configuration as sway reads it: the files of /etc/sway/config.d/
+# in place of the line that includes them (Debian 13's wallpaper line is in
+# one of them, from the sway-backgrounds package).
+debian_config() {
+    local line file
+    while IFS= read -r line; do
+        if [[ $line == "include /etc/sway/config.d/*" ]]; then
+            for file in /etc/sway/config.d/*; do
+                [[ -f $file ]] && cat "$file"
+            done
+        else
+            printf '%s\n' "$line"
+        fi
+    done <"$config"
+}
+
 # Debian's configuration, its wallpaper line pointing at that picture, one
 # 1024 x 768 output, and the extra lines given.
 start_debian_sway() {
     local lines=()
-    mapfile -t lines < <(sed "s|^output \* bg [^ ]* fill|output * bg $WORK_DIR/wallpaper.png fill|" "$config")
+    mapfile -t lines < <(debian_config | sed "s|^output \* bg [^ ]* fill|output * bg $WORK_DIR/wallpaper.png fill|")
     printf '%s\n' "${lines[@]}" | grep -q "^output \* bg $WORK_DIR/wallpaper.png fill" ||
         fail "no 'output * bg ... fill' line in $config"
     start_sway_outputs 1 "${lines[@]}" 'output HEADLESS-1 mode 1024x768' "$@"

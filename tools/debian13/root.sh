@@ -105,12 +105,10 @@ run_in_root() {
         [[ $PWD == "$dir" || $PWD == "$dir"/* ]] && here_bound=yes
     done
     [[ $here_bound == yes ]] || die "the current folder $PWD is not bound into the root (--bind it)"
-    for dir in "${binds[@]}"; do
-        [[ $dir == /tmp || $dir == /tmp/* ]] && continue
-        mkdir -p "$root$dir"
-    done
     # The mounts are private to the namespace unshare makes: they end with
-    # its last process and never show outside.
+    # its last process and never show outside. /run is a fresh tmpfs, as on
+    # a booted machine, with logind's seats folder (GNOME Shell offers a lock
+    # screen only where it is).
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
         exec unshare --mount --propagation private -- /bin/bash -c '
         set -e
@@ -119,10 +117,15 @@ run_in_root() {
         for dir in /proc /sys /dev /tmp; do
             mount --rbind "$dir" "$root$dir"
         done
+        mount -t tmpfs -o mode=755 tmpfs "$root/run"
+        mkdir -p "$root/run/systemd/seats" "$root/run/lock"
         for ((i = 0; i < count; i++)); do
             case $1 in
             /tmp | /tmp/*) ;;
-            *) mount --rbind "$1" "$root$1" ;;
+            *)
+                mkdir -p "$root$1"
+                mount --rbind "$1" "$root$1"
+                ;;
             esac
             shift
         done
