@@ -39,6 +39,8 @@ track_pid "$saver_pid"
 wait_for 20 mate-screensaver-command --query >/dev/null 2>&1 ||
     fail "mate-screensaver does not answer: $(cat "$WORK_DIR/mate-screensaver.log")"
 
+saver_inactive() { mate-screensaver-command --query 2>&1 | grep -q 'is inactive'; }
+
 # --- Activation runs the hack in the saver's window.
 mate-screensaver-command --activate >/dev/null || fail "--activate failed"
 read -r pid window < <(wait_for_hack_with_window "$hack" 10) ||
@@ -55,7 +57,7 @@ elapsed=$(wait_for_end_ms "$pid" 10) || fail "the hack still runs 10 s after the
 limit=$(time_limit_ms 2000 "$PROGRAM")
 ((elapsed <= limit)) || fail "the hack took $elapsed ms to end (more than $limit)"
 echo "key press: the hack ended after $elapsed ms"
-wait_for 10 grep -q 'is inactive' <(mate-screensaver-command --query 2>&1) ||
+wait_for 10 saver_inactive ||
     fail "the saver is still active: $(mate-screensaver-command --query 2>&1)"
 left=$(hack_processes "$hack") && fail "hacks left running: $left"
 

@@ -269,7 +269,8 @@ start_session_bus() {
         ((SECONDS < deadline)) || fail "the session bus gave no address"
         sleep 0.05
     done
-    export DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address_file")
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address_file")
+    export DBUS_SESSION_BUS_ADDRESS
 }
 
 # The running processes of the hack at the path given, whoever runs them.
@@ -286,7 +287,7 @@ saver_window_of() {
 # whose PIDs follow, that was given a window in XSCREENSAVER_WINDOW; prints
 # "PID WINDOW".
 wait_for_hack_with_window() {
-    local hack=$1 timeout=$2 deadline=$(($SECONDS + $2)) pid window
+    local hack=$1 timeout=$2 deadline=$((SECONDS + $2)) pid window
     shift 2
     while ((SECONDS < deadline)); do
         for pid in $(hack_processes "$hack"); do
