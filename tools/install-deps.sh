@@ -39,11 +39,12 @@ packages=(
 # KDE Plasma's compositor runs headless in its own session bus (dbus-daemon's
 # dbus-run-session); its screenshots are read over D-Bus with python3-gi.
 # MATE's screen saver runs the package's theme in a session bus of its own,
-# its settings in dconf; desktop-file-validate checks the theme.
+# its settings in dconf; desktop-file-validate checks the theme; the
+# accessibility bus finds the widgets of XScreenSaver's settings dialog.
 bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev
     xserver-xorg-core xserver-xorg-video-dummy gnome-shell gjs gir1.2-gtk-4.0 libglib2.0-bin
     libglib2.0-dev-bin dbus-daemon kwin-wayland python3-gi gir1.2-glib-2.0
-    mate-screensaver dconf-gsettings-backend desktop-file-utils)
+    mate-screensaver dconf-gsettings-backend desktop-file-utils at-spi2-core gir1.2-atspi-2.0)
 
 missing_of() {
     local package

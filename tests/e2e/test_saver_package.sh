@@ -9,7 +9,9 @@
 # and naming the desktop entry it installs, the savers' theme valid by
 # desktop-file-validate and running the installed hack, and the manual page
 # without warnings; the screen-saver daemon test and MATE's saver
-# (mate_screensaver.sh) pass against the installed hack; `apt-get remove
+# (mate_screensaver.sh) pass against the installed hack, and XScreenSaver's
+# settings dialog stores the installed settings as its rules say
+# (xscreensaver_settings.sh); `apt-get remove
 # glimmora` leaves none of its files behind. Needs root (it installs on this machine) and removes the
 # package again however the test ends. Skipped (77) when not root and in a
 # sanitizer build.
@@ -108,6 +110,8 @@ bash "$(dirname "$0")/test_saver_daemon.sh" "$PROGRAM" "$PROBE" "$X_HELPER" "$WA
     /usr/libexec/xscreensaver/glimmora || fail "the daemon test failed with the installed hack"
 bash "$(dirname "$0")/mate_screensaver.sh" "$PROGRAM" "$PROBE" "$X_HELPER" "$WAYLAND_HELPER" \
     /usr/libexec/xscreensaver/glimmora || fail "MATE's saver failed with the installed hack"
+bash "$(dirname "$0")/xscreensaver_settings.sh" "$PROGRAM" "$PROBE" "$X_HELPER" "$WAYLAND_HELPER" ||
+    fail "XScreenSaver's settings dialog stored the installed settings otherwise"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmora >"$WORK_DIR/apt.log" 2>&1 ||
     fail "apt-get remove failed: $(cat "$WORK_DIR/apt.log")"
