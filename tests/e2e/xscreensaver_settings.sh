@@ -23,4 +23,4 @@ splash: False
 programs: "Glimmora" glimmora --root \n
 SETTINGS
 /usr/bin/python3 "$(dirname "$0")/../packaging/xscreensaver_settings_dialog.py" "$settings" "$HOME" ||
-    fail "XScreenSaver's settings dialog: $(cat "$HOME/settings.log" 2>/dev/null | tail -n5)"
+    fail "XScreenSaver's settings dialog: $(tail -n5 "$HOME/settings.log" 2>/dev/null)"
