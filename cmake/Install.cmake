@@ -1,7 +1,7 @@
 # What `cmake --install` puts under the prefix: the program, the same program
-# as an X screen-saver hack, the hack's settings for the saver's dialog, a
-# desktop entry, its AppStream description, icons, the manual page and the
-# GNOME Shell extension.
+# as an X screen-saver hack, the hack's settings for the saver's dialog, the
+# theme that the MATE and Xfce savers list, a desktop entry, its AppStream
+# description, icons, the manual page and the GNOME Shell extension.
 include(GNUInstallDirs)
 
 # The version of project() is the only one written down: the AppStream
@@ -25,6 +25,21 @@ install(FILES ${HACK_LINK} DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
 
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/glimmora.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+# The theme by which the MATE and Xfce savers list the hack and run it. It
+# names the hack by its full path, and the prefix is known only as the files
+# are installed (cpack installs under /usr whatever the build's prefix), so
+# it is written then. Its name is the settings file's: Xfce's saver finds the
+# hack's settings by the theme's name.
+set(SAVER_THEME ${CMAKE_BINARY_DIR}/install/saver-theme/glimmora.desktop)
+install(
+  CODE "set(libexec \"${CMAKE_INSTALL_LIBEXECDIR}\")
+        if(NOT IS_ABSOLUTE \"\${libexec}\")
+          set(libexec \"\${CMAKE_INSTALL_PREFIX}/\${libexec}\")
+        endif()
+        set(hack \"\${libexec}/xscreensaver/glimmora\")
+        configure_file(\"${CMAKE_SOURCE_DIR}/packaging/glimmora-saver-theme.desktop.in\"
+                       \"${SAVER_THEME}\" @ONLY)")
+install(FILES ${SAVER_THEME} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers)
 # The desktop entry and the software centres' description share the
 # program's AppStream id.
 set(APPSTREAM_ID invalid.glimmora.Glimmora)
@@ -105,7 +120,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver, swayidle, gnome-shell")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "xscreensaver, mate-screensaver, xfce4-screensaver, swayidle, gnome-shell")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://glimmora.invalid/")

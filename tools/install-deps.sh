@@ -4,7 +4,8 @@
 # Wayland compositor (sway, with grim, wtype, swayidle and wev, and KDE
 # Plasma's KWin) for the end-to-end tests, the Wayland protocols the layer surfaces are made with,
 # ImageMagick and pngcheck for the pictures in docs/images, the screen-saver daemon,
-# lintian and appstreamcli for the screen-saver and package tests, the overlay font, the
+# lintian and appstreamcli for the screen-saver and package tests, MATE's
+# screen saver, the overlay font, the
 # logo face of the art generator, and the mingw-w64 and Wine tool chain for the
 # Windows executable, NSIS for its installer, and unzip, 7-Zip (which reads
 # the installer) and faketime for the release test. Run as root.
@@ -37,11 +38,16 @@ packages=(
 # and the test's stand-ins together.
 # KDE Plasma's compositor runs headless in its own session bus (dbus-daemon's
 # dbus-run-session); its screenshots are read over D-Bus with python3-gi.
+# MATE's screen saver runs the package's theme in a session bus of its own,
+# its settings in dconf; desktop-file-validate checks the theme; the
+# accessibility bus finds the widgets of XScreenSaver's settings dialog.
 # mmdebstrap makes the Debian 13 root the tests of Debian 13's desktops run
 # in (tools/debian13/root.sh).
 bare_packages=(sway grim wtype swayidle wev wayland-utils weston librust-wayland-protocols-dev
     xserver-xorg-core xserver-xorg-video-dummy gnome-shell gjs gir1.2-gtk-4.0 libglib2.0-bin
-    libglib2.0-dev-bin dbus-daemon kwin-wayland python3-gi gir1.2-glib-2.0 mmdebstrap)
+    libglib2.0-dev-bin dbus-daemon kwin-wayland python3-gi gir1.2-glib-2.0
+    mate-screensaver dconf-gsettings-backend desktop-file-utils at-spi2-core gir1.2-atspi-2.0
+    mmdebstrap)
 
 missing_of() {
     local package

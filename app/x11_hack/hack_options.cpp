@@ -35,6 +35,18 @@ CommandLineReading readWords(const std::vector<std::string>& words, HackOptions&
     return reading;
 }
 
+// Why the saver-window variable names no window. A saver on Wayland hands
+// over a token for embedding a Wayland surface instead, which the hack
+// cannot draw into: that is said as it is, not as a bad window id.
+std::string saverWindowError(const std::string& value) {
+    static const char waylandTokenPrefix[] = "wl-embed-token-";
+    if (value.compare(0, sizeof waylandTokenPrefix - 1, waylandTokenPrefix) == 0)
+        return "XSCREENSAVER_WINDOW \"" + value +
+               "\" is a Wayland embedding token: drawing into a Wayland screen saver's"
+               " surface is not supported, only an X window";
+    return "XSCREENSAVER_WINDOW \"" + value + "\" is not a window id";
+}
+
 }  // namespace
 
 std::vector<std::string> splitCommandLine(const char* commandLine) {
@@ -102,8 +114,7 @@ HackOptions parseHackOptions(const char* commandLine, const char* saverWindowVar
             options.windowId = id;
             options.windowIdError.clear();
         } else if (options.windowIdError.empty()) {
-            options.windowIdError = std::string("XSCREENSAVER_WINDOW \"") + saverWindowVariable +
-                                    "\" is not a window id";
+            options.windowIdError = saverWindowError(saverWindowVariable);
         }
     }
     return options;

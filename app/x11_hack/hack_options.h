@@ -12,7 +12,8 @@
 //
 // A bad option or value leaves a warning naming it and the value used
 // instead, and the saver runs on (a hack that ends leaves the user a black
-// screen); only a window id that is none leaves it nowhere to draw.
+// screen); only a window id that is none leaves it nowhere to draw, and so
+// does a Wayland saver's embedding token in the saver-window variable.
 #ifndef GLIMMORA_APP_X11_HACK_HACK_OPTIONS_H
 #define GLIMMORA_APP_X11_HACK_HACK_OPTIONS_H
 

@@ -245,3 +245,71 @@ wait_for_frame_loop() {
         sleep 0.01
     done
 }
+
+# --- The desktops' own savers (MATE's and Xfce's), which find hacks by their
+# themes. Each runs with a session bus of its own and a private HOME in
+# WORK_DIR, where its settings are kept.
+
+# Starts a session bus, with HOME and the XDG folders in WORK_DIR; exports
+# DBUS_SESSION_BUS_ADDRESS.
+start_session_bus() {
+    local address_file="$WORK_DIR/bus-address" deadline=$((SECONDS + 20)) pid
+    export HOME="$WORK_DIR/home"
+    export XDG_CONFIG_HOME="$HOME/.config" XDG_DATA_HOME="$HOME/.local/share"
+    export XDG_CACHE_HOME="$HOME/.cache" XDG_RUNTIME_DIR="$WORK_DIR/runtime"
+    mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+    install -d -m700 "$XDG_RUNTIME_DIR"
+    : >"$address_file"
+    dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK_DIR/session-bus" \
+        --print-address=3 3>"$address_file" 2>"$WORK_DIR/bus.log" &
+    pid=$!
+    track_pid "$pid"
+    until [[ -s $address_file ]]; do
+        kill -0 "$pid" 2>/dev/null || fail "the session bus did not start: $(cat "$WORK_DIR/bus.log")"
+        ((SECONDS < deadline)) || fail "the session bus gave no address"
+        sleep 0.05
+    done
+    DBUS_SESSION_BUS_ADDRESS=$(head -n1 "$address_file")
+    export DBUS_SESSION_BUS_ADDRESS
+}
+
+# The running processes of the hack at the path given, whoever runs them.
+hack_processes() {
+    pgrep -f "^$1( |$)"
+}
+
+# The window a process was given in XSCREENSAVER_WINDOW, or nothing.
+saver_window_of() {
+    tr '\0' '\n' <"/proc/$1/environ" 2>/dev/null | sed -n 's/^XSCREENSAVER_WINDOW=//p'
+}
+
+# Waits up to TIMEOUT seconds for a process of the hack, other than those
+# whose PIDs follow, that was given a window in XSCREENSAVER_WINDOW; prints
+# "PID WINDOW".
+wait_for_hack_with_window() {
+    local hack=$1 timeout=$2 deadline=$((SECONDS + $2)) pid window
+    shift 2
+    while ((SECONDS < deadline)); do
+        for pid in $(hack_processes "$hack"); do
+            [[ " $* " == *" $pid "* ]] && continue
+            window=$(saver_window_of "$pid")
+            [[ -n $window ]] && { echo "$pid $window"; return 0; }
+        done
+        sleep 0.05
+    done
+    return 1
+}
+
+# The screenshot of the whole screen shows the whole figure at its centre:
+# every quarter about the centre lit, and the picture matching itself turned
+# by DEGREES about the centre. Waits up to TIMEOUT seconds; leaves the
+# screenshot in FILE.
+wait_for_centred_screen_figure() {
+    local degrees=$1 file=$2 timeout=$3 quarters
+    wait_for_screen_figure "$degrees" "$file" "$timeout" || return 1
+    quarters=$("$PROBE" quadrants "$file")
+    awk '{ for (i = 1; i <= 4; i++) if ($i <= 4) exit 1 }' <<<"$quarters" || {
+        echo "screen: quarters $quarters" >&2
+        return 1
+    }
+}

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The Debian package: `cpack -G DEB` in the build directory makes
 # glimmora_<version>_amd64.deb with Depends from dpkg-shlibdeps and Suggests
-# xscreensaver, swayidle and gnome-shell; lintian reports no errors; `apt-get install ./glimmora_*.deb`
-# installs it with every file in place (the GNOME Shell extension's settings
-# loading from the schema compiled in its folder), its AppStream description valid by
-# `appstreamcli validate --no-net` and naming the desktop entry it installs,
-# and the manual page without warnings; the screen-saver daemon test passes
-# against the installed hack; `apt-get remove glimmora` leaves none of its
-# files behind. Needs root (it installs on this machine) and removes the
+# naming the savers it serves (xscreensaver, mate-screensaver,
+# xfce4-screensaver), swayidle and gnome-shell; lintian reports no errors;
+# `apt-get install ./glimmora_*.deb` installs it with every file in place (the
+# GNOME Shell extension's settings loading from the schema compiled in its
+# folder), its AppStream description valid by `appstreamcli validate --no-net`
+# and naming the desktop entry it installs, the savers' theme valid by
+# desktop-file-validate and running the installed hack, and the manual page
+# without warnings; the screen-saver daemon test and MATE's saver
+# (mate_screensaver.sh) pass against the installed hack, and XScreenSaver's
+# settings dialog stores the installed settings as its rules say
+# (xscreensaver_settings.sh); `apt-get remove
+# glimmora` leaves none of its files behind. Needs root (it installs on this machine) and removes the
 # package again however the test ends. Skipped (77) when not root and in a
 # sanitizer build.
 set -u
@@ -42,8 +47,8 @@ on_cleanup remove_package
 deb=$(compgen -G "$WORK_DIR/package/glimmora_*_amd64.deb" | head -n1)
 [[ -n $deb ]] || fail "no glimmora_<version>_amd64.deb: $(ls "$WORK_DIR/package")"
 control=$(dpkg-deb -f "$deb")
-grep -q '^Suggests: xscreensaver, swayidle, gnome-shell$' <<<"$control" ||
-    fail "no Suggests: xscreensaver, swayidle, gnome-shell: $control"
+suggests="xscreensaver, mate-screensaver, xfce4-screensaver, swayidle, gnome-shell"
+grep -qx "Suggests: $suggests" <<<"$control" || fail "no Suggests: $suggests: $control"
 depends=$(dpkg-deb -f "$deb" Depends)
 for library in libsdl2-2.0-0 libpng16-16 libjpeg62-turbo libfreetype6 libfontconfig1 libx11-6 libc6; do
     grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
@@ -58,7 +63,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "$deb" >"$WORK_DIR/apt.log
     fail "apt-get install failed: $(cat "$WORK_DIR/apt.log")"
 installed=$(dpkg -L glimmora)
 for file in /usr/bin/glimmora /usr/libexec/xscreensaver/glimmora \
-    /usr/share/xscreensaver/config/glimmora.xml \
+    /usr/share/xscreensaver/config/glimmora.xml /usr/share/applications/screensavers/glimmora.desktop \
     /usr/share/applications/invalid.glimmora.Glimmora.desktop \
     /usr/share/metainfo/invalid.glimmora.Glimmora.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/glimmora.svg /usr/share/man/man6/glimmora.6.gz \
@@ -88,11 +93,25 @@ done
     fail "the hack is not the program"
 grep -q '<screensaver name="glimmora" _label="Glimmora">' /usr/share/xscreensaver/config/glimmora.xml ||
     fail "the settings file does not name the hack"
+# The savers' theme: listed by the MATE and Xfce savers only, running the
+# installed hack full screen.
+theme=/usr/share/applications/screensavers/glimmora.desktop
+grep -qxF "$theme" <<<"$installed" || fail "the package does not hold $theme"
+desktop-file-validate "$theme" >"$WORK_DIR/theme.log" 2>&1 ||
+    fail "the savers' theme does not validate: $(cat "$WORK_DIR/theme.log")"
+for line in Name=Glimmora Icon=glimmora TryExec=/usr/libexec/xscreensaver/glimmora \
+    "Exec=/usr/libexec/xscreensaver/glimmora --root" Categories=Screensaver\; OnlyShowIn=MATE\;; do
+    grep -qxF "$line" "$theme" || fail "the savers' theme has no line $line: $(cat "$theme")"
+done
 man_warnings=$(LC_ALL=C.UTF-8 man --warnings -l /usr/share/man/man6/glimmora.6.gz 2>&1 >/dev/null)
 [[ -z $man_warnings ]] || fail "the manual page has warnings: $man_warnings"
 
 bash "$(dirname "$0")/test_saver_daemon.sh" "$PROGRAM" "$PROBE" "$X_HELPER" "$WAYLAND_HELPER" \
     /usr/libexec/xscreensaver/glimmora || fail "the daemon test failed with the installed hack"
+bash "$(dirname "$0")/mate_screensaver.sh" "$PROGRAM" "$PROBE" "$X_HELPER" "$WAYLAND_HELPER" \
+    /usr/libexec/xscreensaver/glimmora || fail "MATE's saver failed with the installed hack"
+bash "$(dirname "$0")/xscreensaver_settings.sh" "$PROGRAM" "$PROBE" "$X_HELPER" "$WAYLAND_HELPER" ||
+    fail "XScreenSaver's settings dialog stored the installed settings otherwise"
 
 DEBIAN_FRONTEND=noninteractive apt-get remove -y -qq glimmora >"$WORK_DIR/apt.log" 2>&1 ||
     fail "apt-get remove failed: $(cat "$WORK_DIR/apt.log")"

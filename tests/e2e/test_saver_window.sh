@@ -7,8 +7,8 @@
 # change the figure, bad ones are named on standard error and the saver runs
 # on; SIGTERM and SIGINT end it with exit code 0; the X server's screen saver
 # stays allowed, while the standalone program still suspends it; a window
-# that is not there or has no visual for OpenGL is one error line and exit
-# code 1 at once.
+# that is not there or has no visual for OpenGL, and a Wayland saver's token
+# in XSCREENSAVER_WINDOW, are one error line and exit code 1 at once.
 set -u
 source "$(dirname "$0")/saver_lib.sh"
 e2e_setup "$@"
@@ -100,6 +100,14 @@ for entry in "${missing[@]}"; do
     [[ $(cat "$WORK_DIR/stderr") == "Error: $message" ]] ||
         fail "$arguments: expected 'Error: $message', got: $(cat "$WORK_DIR/stderr")"
 done
+# A saver on Wayland hands over a token for its surface, not a window.
+token=wl-embed-token-0123456789abcdef
+XSCREENSAVER_WINDOW=$token start_program "$PROGRAM" --root
+expect_exit 1 "XSCREENSAVER_WINDOW=$token"
+message="Error: XSCREENSAVER_WINDOW \"$token\" is a Wayland embedding token: drawing into a"
+message+=" Wayland screen saver's surface is not supported, only an X window"
+[[ $(cat "$WORK_DIR/stderr") == "$message" ]] ||
+    fail "a Wayland token: expected '$message', got: $(cat "$WORK_DIR/stderr")"
 xdotool search --name '^Glimmora$' >/dev/null 2>&1 && fail "a failed saver left a window"
 
 # --- The standalone program still suspends the X screen saver.

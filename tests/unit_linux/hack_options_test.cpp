@@ -116,6 +116,16 @@ TEST(HackMode, AWindowIdThatIsNoneIsAnErrorUnlessTheEnvironmentNamesOne) {
     EXPECT_TRUE(badVariable.saverMode);
     EXPECT_FALSE(badVariable.hasWindowId);
     EXPECT_EQ(badVariable.windowIdError, "XSCREENSAVER_WINDOW \"none\" is not a window id");
+
+    HackOptions waylandToken = parseHackOptions("--root", "wl-embed-token-5f3a9c");
+    EXPECT_TRUE(waylandToken.saverMode);
+    EXPECT_FALSE(waylandToken.hasWindowId);
+    EXPECT_EQ(waylandToken.windowIdError,
+              "XSCREENSAVER_WINDOW \"wl-embed-token-5f3a9c\" is a Wayland embedding token: drawing"
+              " into a Wayland screen saver's surface is not supported, only an X window");
+    // Only the token's own prefix names Wayland.
+    EXPECT_EQ(parseHackOptions("", "wl-embed").windowIdError,
+              "XSCREENSAVER_WINDOW \"wl-embed\" is not a window id");
 }
 
 TEST(HackSettings, OptionsSetTheSceneSettingsAndBadOnesSayWhatIsUsed) {
