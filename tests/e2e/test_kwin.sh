@@ -221,17 +221,19 @@ wait_for_figure Virtual-0 1024x768 30 >/dev/null
 wait_for_figure Virtual-1 1024x768 30 >/dev/null
 wait_for 30 eval '(($(frames_of window) > 0))' || fail "the standalone program presents no frame"
 figures=$(figure_processes "$wallpaper" | awk '{ print $2 }')
-# The bound grows with the load, as an output's return does.
+# The bound grows with the load, as an output's return does (waits take
+# whole seconds).
 killBound=$(load_scaled_bound "$bound")
+killWait=$(awk -v b="$killBound" 'BEGIN { printf "%d", b == int(b) ? b : int(b) + 1 }')
 kill -KILL "$kwin"
 killed=$EPOCHREALTIME
-wait_for_exit "$wallpaper" "$killBound"
+wait_for_exit "$wallpaper" "$killWait"
 code=$?
 echo "KWin killed: the wallpaper exit code $code after $(elapsed_since "$killed") s: $(cat "$WORK_DIR/stderr")"
-((code == 1)) || fail "KWin killed: the wallpaper's exit code $code (124: still running after $killBound s)"
+((code == 1)) || fail "KWin killed: the wallpaper's exit code $code (124: still running after $killWait s)"
 [[ "$(cat "$WORK_DIR/stderr")" == "Error: the Wayland compositor has gone away" ]] ||
     fail "KWin killed: the wallpaper wrote '$(cat "$WORK_DIR/stderr")'"
-wait_for_exit "$window" "$killBound"
+wait_for_exit "$window" "$killWait"
 code=$?
 ended=$(elapsed_since "$killed")
 echo "KWin killed: the standalone program's exit code $code after $ended s: $(cat "$WORK_DIR/window.err")"
