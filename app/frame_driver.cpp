@@ -50,6 +50,7 @@ FrameTurn turnWithDelay(const std::vector<GlWindow*>& windows, const FrameHost& 
     for (GlWindow* window : windows) {
         if (!window->visible) continue;
         makeCurrentOfSeveral(*window, windows.size());
+        if (host.beforeFrame) host.beforeFrame(*window, host.context);
         presentFrame(*window);
         const DWORD own = frameDelayMs(*window);
         delay = turn == FrameTurn::drew ? std::min(delay, own) : own;
@@ -89,6 +90,7 @@ FrameTurn runFrameTurn(GlWindow& window, const FrameHost& host) {
     }
     if (host.ended && host.ended(window, host.context)) return FrameTurn::hostEnded;
     if (!window.visible) return FrameTurn::hidden;
+    if (host.beforeFrame) host.beforeFrame(window, host.context);
     presentFrame(window);
     return FrameTurn::drew;
 }
@@ -113,7 +115,7 @@ bool dispatchWaitingMessages(HWND messagesOf) {
 void drawWindowContents(GlWindow& window) {
     if (!window.scene) return;
     window.scene->render(renderMirroredFlag);
-    if (showStats && overlayFont) drawStatistics(*window.scene, overlayFont);
+    if (showStats && overlayFont) drawStatistics(*window.scene, overlayFont, window.statisticsLine);
 }
 
 // Snapshots are read before the swap, since what the back buffer holds after

@@ -20,6 +20,10 @@ struct FrameHost {
     // Asked whenever the queue is empty, before a frame or a wait; true ends
     // the loop. Null for a host whose window ends only with WM_QUIT.
     bool (*ended)(GlWindow& window, void* context) = nullptr;
+    // Called with the queue emptied, just before a window's frame is drawn:
+    // a host may give the window another size there (a page gives its
+    // snapshots all of the device's pixels). Null for none.
+    void (*beforeFrame)(GlWindow& window, void* context) = nullptr;
     void* context = nullptr;
 };
 

@@ -30,6 +30,9 @@ struct GlWindow {
     // Set for a screen saver's window: the window is made as a child of this
     // one at the size in width and height, with no change to the cursor.
     HWND parent;
+    // A line of the host's own under the statistics overlay's (a page's
+    // pixel ratio); null for none.
+    const char* statisticsLine;
 };
 
 // The record of the running window; set first thing at entry.

@@ -75,11 +75,12 @@ void drawText(const BitmapFont* font, float x, float y, const char* format, ...)
     glPopAttrib();
 }
 
-void drawStatistics(const Kaleidoscope& scene, const BitmapFont* font) {
+void drawStatistics(const Kaleidoscope& scene, const BitmapFont* font, const char* hostLine) {
     beginOverlay2D();
     drawText(font, 50, 80, "nbrReflections %5.2f", static_cast<double>(scene.nbrReflections));
     drawText(font, 50, 100, "ms->nbrRef %d", scene.ms->nbrRef);
     drawText(font, 50, 120, "ms->angle %5.2f", static_cast<double>(scene.ms->angle));
     drawText(font, 50, 140, "ms->isPartial %d", scene.ms->isPartial ? 1 : 0);
+    if (hostLine) drawText(font, 50, 160, "%s", hostLine);
     endOverlay2D();
 }

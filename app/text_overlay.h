@@ -26,7 +26,9 @@ extern char textBuffer[512];
 
 void drawText(const BitmapFont* font, float x, float y, const char* format, ...);
 
-// The four statistics lines over the scene, in the 640 x 480 overlay.
-void drawStatistics(const Kaleidoscope& scene, const BitmapFont* font);
+// The four statistics lines over the scene, in the 640 x 480 overlay, and
+// the host's own line under them when it has one.
+void drawStatistics(const Kaleidoscope& scene, const BitmapFont* font,
+                    const char* hostLine = nullptr);
 
 #endif

@@ -49,7 +49,8 @@ target_include_directories(glimmora_platform PUBLIC ${CMAKE_SOURCE_DIR}/platform
                            PRIVATE ${CMAKE_SOURCE_DIR})
 
 # The page's host.
-add_library(glimmora_hosts STATIC app/web/web_host.cpp app/web/page_address.cpp)
+add_library(glimmora_hosts STATIC app/web/web_host.cpp app/web/page_address.cpp
+            app/web/drawing_ratio.cpp)
 
 # Static data from 64 KiB up, so that no address of it passes for a numbered
 # resource name; no file system but the memory one the snapshots go to.

@@ -1,21 +1,30 @@
 // The scene in a web page: the standalone program's window on the page's
 // canvas, run by the frame driver one turn per animation frame. A browser
 // cannot block, so the waits of the desktop loop become the time between
-// animation frames: the next frame is drawn once the scene's delay has
-// passed since the last one ended, and a hidden tab gets no animation frames
-// at all. Snapshots land in the page's memory file system and are handed to
-// the browser as downloads.
+// animation frames: a frame is drawn at the first animation frame at or
+// after its due time, one interval of the scene's pace after the last one's
+// (so the page keeps the pace on any display's rate, and draws at every
+// animation frame when it cannot), and a hidden tab gets no animation
+// frames at all. Snapshots land in the page's memory file system and are
+// handed to the browser as downloads.
+//
+// A live page draws at the pixel ratio its frames can hold (drawing_ratio.h):
+// the canvas's drawing buffer takes that share of the device's pixels, and
+// a frame with a snapshot asked for takes all of them.
 //
 // The page's address (page_address.h) may ask for a still: a scene seeded
 // with calendar second SEED on a clock that moves 1/30 s a frame, its keys
-// pressed before its first frame, which is the only one drawn. It may ask
-// for a look too (reflections, mirrors, glow, seed), which a new window gets
-// as the keys would give it. The page's own controls (its bar of buttons,
-// swipes, the share key) reach the window through the functions exported
-// at the end, as keys do.
+// pressed before its first frame, which is the only one drawn, at the
+// device's pixels. It may ask for a look too (reflections, mirrors, glow,
+// seed), which a new window gets as the keys would give it. The page's own
+// controls (its bar of buttons, swipes, the share key) reach the window
+// through the functions exported at the end, as keys do; the page is told
+// when the scene starts and stops drawing (Module.drawingChanged).
 #include <dirent.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+
+#include <page_canvas.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +36,7 @@
 #include "app/gl_window.h"
 #include "app/shell_start.h"
 #include "app/standalone_program.h"
+#include "app/web/drawing_ratio.h"
 #include "app/web/page_address.h"
 #include "app/web/web_host.h"
 #include "render/kaleidoscope.h"
@@ -36,6 +46,11 @@ namespace {
 // Animation frames come at the display's rate; one due within this many
 // milliseconds is drawn now rather than a whole refresh later.
 const double frameSlackMs = 4;
+// No animation frame for this long: the page was stopped (the browser's
+// debugger, a device asleep with the page shown), and the frames before
+// have nothing to say about the ones after. A page hidden is told apart
+// by the browser.
+const double pauseMs = 5000;
 
 struct WebHost {
     AppInstance application;
@@ -49,8 +64,24 @@ struct WebHost {
     std::string lookText;
     // The still's clock: frames drawn, each 1/30 s on from the last.
     int64_t stillFrames = 0;
-    // When the last frame ended, in the page's milliseconds.
+    // When the next frame is due and when the last one ended, in the page's
+    // milliseconds.
+    double nextFrameDue = 0;
     double lastFrameEnd = -1e9;
+    // When the last animation frame's turn ended, and how many times the
+    // page had been hidden then.
+    double lastTurnEnd = 0;
+    unsigned timesHidden = 0;
+    // The pixels a live page draws, and the size last drawn at; held at all
+    // of the device's while a test measures the canvas.
+    DrawingRatio ratio;
+    bool allPixelsHeld = false;
+    int drawnWidth = 0;
+    int drawnHeight = 0;
+    // The ratio under the statistics overlay, as drawn into the text.
+    double shownRatio = 0;
+    double shownDevice = 0;
+    char ratioLine[64] = "";
     // Frames drawn, and the milliseconds their drawing took, since the page
     // opened; the page reads them for its figures.
     unsigned frameCount = 0;
@@ -114,6 +145,38 @@ void offerSnapshots() {
     }
 }
 
+// Tells the page's script whether the scene is drawing: from a live page's
+// first frame until the scene ends.
+EM_JS(void, tellPageDrawing, (int drawing), {
+    if (Module.drawingChanged) Module.drawingChanged(drawing != 0);
+});
+
+// Just before a frame: the drawing buffer at the pixels this frame takes
+// (all of the device's for a still and for a frame with a snapshot), the
+// measuring started again at a new size, and the ratio's line under the
+// statistics brought up to date.
+void beforeFrame(GlWindow& window, void* context) {
+    WebHost& host = *static_cast<WebHost*>(context);
+    const bool allPixels =
+        host.address.still || host.allPixelsHeld || window.snapshotsRequested > 0;
+    const double share = allPixels ? 1 : host.ratio.share();
+    if (share != platform::canvasPixelShare()) platform::setCanvasPixelShare(share);
+    if (window.scene &&
+        (window.scene->width != host.drawnWidth || window.scene->height != host.drawnHeight)) {
+        host.drawnWidth = window.scene->width;
+        host.drawnHeight = window.scene->height;
+        host.ratio.restart();
+    }
+    const double device = platform::devicePixelRatio();
+    const double ratio = device * platform::canvasPixelShare();
+    if (ratio != host.shownRatio || device != host.shownDevice) {
+        host.shownRatio = ratio;
+        host.shownDevice = device;
+        std::snprintf(host.ratioLine, sizeof host.ratioLine, "pixel ratio %.2f of %.2f", ratio,
+                      device);
+    }
+}
+
 bool openWindow(WebHost& host) {
     // The page is the desktop, and the window covers it.
     RECT page = {0, 0, 0, 0};
@@ -144,8 +207,14 @@ bool openWindow(WebHost& host) {
         options.time = systemTimeSource();
         options.time.calendarSeconds = [seed] { return seed; };
     }
+    // A still has no line of the page's under its statistics: it is drawn
+    // as the gallery draws it.
+    host.window.statisticsLine = host.address.still ? nullptr : host.ratioLine;
+    host.ratio.restart();
     if (!openProgramWindow(host.window, options)) return false;
     host.frames.messagesOf = host.window.windowHandle;
+    host.frames.beforeFrame = beforeFrame;
+    host.frames.context = &host;
     // The look's keys, then the still's, come as the user's would, taken
     // before the first frame.
     std::vector<int> keys = lookKeys(host.address.look);
@@ -154,40 +223,79 @@ bool openWindow(WebHost& host) {
     return true;
 }
 
-EM_BOOL onAnimationFrame(double now, void* data) {
-    WebHost& host = *static_cast<WebHost*>(data);
-    if (now - host.lastFrameEnd + frameSlackMs < frameDelayMs(host.window)) return EM_TRUE;
+// The scene's pace in frames a second; a window without a scene paces
+// itself at a new scene's first delay.
+double paceOf(const GlWindow& window) {
+    if (window.scene && window.scene->targetFps > 0) return window.scene->targetFps;
+    return 1000.0 / initialFrameDelayMs;
+}
+
+// Draws the frame that is due, if one is; false once the scene has ended.
+bool drawWhenDue(WebHost& host, double now) {
+    if (now + frameSlackMs < host.nextFrameDue) return true;
     // A still is drawn once; keys after it are taken, but only a snapshot
     // asked for draws another frame (with what they changed).
     if (host.address.still && host.frameCount > 0) {
         if (dispatchWaitingMessages(host.window.windowHandle))
             PostMessageA(host.window.windowHandle, WM_QUIT, 0, 0);
         else if (host.window.snapshotsRequested == 0)
-            return EM_TRUE;
+            return true;
     }
     if (host.address.still) ++host.stillFrames;
-    const double started = emscripten_get_now();
     const FrameTurn turn = runFrameTurn(host.window, host.frames);
     // A P among the messages this turn took was served by its frame.
     if (turn != FrameTurn::hidden) offerSnapshots();
     switch (turn) {
-    case FrameTurn::drew:
+    case FrameTurn::drew: {
         host.lastFrameEnd = emscripten_get_now();
-        host.drawingMs += host.lastFrameEnd - started;
-        if (host.frameCount++ == 0) host.firstFrameAt = host.lastFrameEnd;
-        return EM_TRUE;
+        host.drawingMs += host.lastFrameEnd - now;
+        // A live page's ratio follows its frames; a new step is taken as the
+        // next frame is drawn (beforeFrame).
+        if (!host.address.still && !host.allPixelsHeld)
+            host.ratio.frameDrawn(now, paceOf(host.window), platform::devicePixelRatio());
+        // One interval on from this frame's due time: late frames are made
+        // up for within an interval, and a page further behind starts the
+        // schedule again rather than draw the frames it missed.
+        const double interval = 1000 / paceOf(host.window);
+        host.nextFrameDue =
+            now > host.nextFrameDue + interval ? now + interval : host.nextFrameDue + interval;
+        if (host.frameCount++ == 0) {
+            host.firstFrameAt = host.lastFrameEnd;
+            if (!host.address.still) tellPageDrawing(1);
+        }
+        return true;
+    }
     case FrameTurn::hidden:
-        return EM_TRUE;
+        return true;
     case FrameTurn::quit:
     case FrameTurn::hostEnded:
         closeProgramWindow(host.window);
         // A toggle makes a fresh window with a fresh pattern; a quit ends
         // the animation and leaves the last frame on the page.
-        if (keepRunning && openWindow(host)) return EM_TRUE;
+        if (keepRunning && openWindow(host)) return true;
         currentWindow = nullptr;
-        return EM_FALSE;
+        if (!host.address.still) tellPageDrawing(0);
+        return false;
     }
-    return EM_TRUE;
+    return true;
+}
+
+EM_BOOL onAnimationFrame(double, void* data) {
+    WebHost& host = *static_cast<WebHost*>(data);
+    // The page's own clock when this turn starts (the animation frame's
+    // time may lie before the end of the turn before).
+    const double now = emscripten_get_now();
+    const unsigned timesHidden = platform::timesPageHidden();
+    if (timesHidden != host.timesHidden || now - host.lastTurnEnd > pauseMs) {
+        // Back from being hidden or stopped: the frames before say nothing
+        // of the ones to come, and the next is due now.
+        host.timesHidden = timesHidden;
+        host.ratio.restart();
+        host.nextFrameDue = now;
+    }
+    const bool goOn = drawWhenDue(host, now);
+    host.lastTurnEnd = emscripten_get_now();
+    return goOn ? EM_TRUE : EM_FALSE;
 }
 
 // The page's one host: it lives as long as the page.
@@ -206,6 +314,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraFirstFrameAt() { return webHost()
 // The bytes of the page's WebAssembly memory, which only grows.
 extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraMemoryBytes() {
     return static_cast<double>(__builtin_wasm_memory_size(0)) * 65536;
+}
+// The drawing buffer's pixels per CSS pixel now, and the frames a second of
+// the last second the page measured (0 before one, and for a still).
+extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraPixelRatio() {
+    return platform::devicePixelRatio() * platform::canvasPixelShare();
+}
+extern "C" EMSCRIPTEN_KEEPALIVE double glimmoraMeasuredRate() { return webHost().ratio.lastRate(); }
+// 1 holds the page at all of the device's pixels from its next frame on
+// (for a test that measures the canvas), 0 lets its frames decide again.
+extern "C" EMSCRIPTEN_KEEPALIVE void glimmoraHoldAllPixels(int hold) {
+    WebHost& host = webHost();
+    host.allPixelsHeld = hold != 0;
+    host.ratio.restart();
 }
 // 1 when the page draws a still.
 extern "C" EMSCRIPTEN_KEEPALIVE int glimmoraIsStill() { return webHost().address.still ? 1 : 0; }

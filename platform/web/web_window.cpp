@@ -1,5 +1,6 @@
 // The browser's backend: every window is the page's one canvas, sized to
-// the browser window at the device's pixels; the page's events post keys
+// the browser window at the device's pixels (or the share of them the
+// page's host asks for, page_canvas.h); the page's events post keys
 // and send resizes and the tab's visibility as WM_SIZE (a hidden tab is a
 // minimised window); a GL context is a WebGL 2 context of the canvas with
 // the fixed-function state that the OpenGL calls work on. F1 asks the
@@ -11,18 +12,22 @@
 #include <cstring>
 #include <vector>
 
+#include <page_canvas.h>
+
 #include "platform/common/window_record.h"
 #include "platform/web/web_internal.h"
 
 namespace {
 
 // What the page's events tell every window: whether the tab is hidden and
-// the last size sent.
+// the last size sent; and the share of the device's pixels the canvas takes.
 struct Page {
     bool listening = false;
     bool hidden = false;
     int sentWidth = -1;
     int sentHeight = -1;
+    unsigned timesHidden = 0;
+    double pixelShare = 1;
 };
 
 Page& page() {
@@ -35,11 +40,12 @@ struct WebContext {
     platform::FixedFunction* state;
 };
 
-// The browser window's size in device pixels, which the canvas takes.
+// The browser window's size in device pixels, or the share of them asked
+// for, which the canvas takes.
 void pagePixels(int& width, int& height) {
     double cssWidth = 0, cssHeight = 0;
     emscripten_get_element_css_size(platform::canvasSelector, &cssWidth, &cssHeight);
-    const double ratio = emscripten_get_device_pixel_ratio();
+    const double ratio = emscripten_get_device_pixel_ratio() * page().pixelShare;
     width = static_cast<int>(cssWidth * ratio + 0.5);
     height = static_cast<int>(cssHeight * ratio + 0.5);
     if (width < 1) width = 1;
@@ -75,6 +81,7 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* event, void*) {
     Page& p = page();
     p.hidden = event->hidden;
     if (p.hidden) {
+        ++p.timesHidden;
         p.sentWidth = p.sentHeight = -1;
         sendToEveryWindow(WM_SIZE, SIZE_MINIMIZED, 0);
     } else {
@@ -226,6 +233,18 @@ EM_JS(void, showMessage, (const char* caption, const char* text),
       { console.error(UTF8ToString(caption) + ": " + UTF8ToString(text)); });
 
 }  // namespace
+
+double platform::devicePixelRatio() { return emscripten_get_device_pixel_ratio(); }
+
+double platform::canvasPixelShare() { return page().pixelShare; }
+
+void platform::setCanvasPixelShare(double share) {
+    // Not (share <= 1): a NaN is taken as 1 too.
+    page().pixelShare = share > 0 && share <= 1 ? share : 1;
+    followPageSize();
+}
+
+unsigned platform::timesPageHidden() { return page().timesHidden; }
 
 const platform::WindowKind* platform::kindForNewWindow(HWND, DWORD) { return &canvasWindowKind; }
 

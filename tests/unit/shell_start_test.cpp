@@ -55,6 +55,7 @@ TEST_P(ShellStartTest, SetsTheRecordsAndStateTheOuterLoopRunsOn) {
     EXPECT_EQ(window.colorBits, 32);
     EXPECT_EQ(window.fullscreen, start.fullscreen);
     EXPECT_EQ(window.visible, 0);
+    EXPECT_EQ(window.statisticsLine, nullptr);
     EXPECT_EQ(keepRunning, 1);
     EXPECT_EQ(fullscreenMode, start.fullscreen);
     EXPECT_FALSE(showStats);

@@ -299,6 +299,23 @@ TEST_F(OverlayText, StatisticsShowTheMirrorStateAtTheirPlaces) {
     }
 }
 
+// A host's own line (a page's pixel ratio) comes fifth, at (50, 160) of the
+// overlay, as it was given.
+TEST_F(OverlayText, StatisticsShowTheHostsLineUnderTheirOwn) {
+    Kaleidoscope& scene = useScene();
+    ASSERT_FALSE(HasFailure());
+    const std::string line = "pixel ratio 1.26 of 3.00";
+    Lines lines =
+        linesOf(glyphOriginsOf([&] { drawStatistics(scene, font_.get(), line.c_str()); }));
+    ASSERT_EQ(lines.glyphs.size(), 5u);
+    const float windowY = overlayHeight - 160;
+    const int printing = static_cast<int>(line.size() - std::count(line.begin(), line.end(), ' '));
+    EXPECT_GE(lines.glyphs[windowY], printing);
+    EXPECT_LE(lines.glyphs[windowY], static_cast<int>(line.size()));
+    EXPECT_EQ(lines.firstX[windowY], 50);
+    EXPECT_STREQ(textBuffer, line.c_str());
+}
+
 TEST_F(OverlayText, StatisticsRestoreMatricesAndListBase) {
     Kaleidoscope& scene = useScene();
     ASSERT_FALSE(HasFailure());

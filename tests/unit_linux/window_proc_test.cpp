@@ -227,6 +227,46 @@ TEST_F(WindowProcTest, OneTurnOfTheFrameLoopTakesKeysThenDrawsOrStops) {
     record.scene = nullptr;
 }
 
+// A host's hook before a frame runs once the keys waiting are taken and just
+// before the frame, which has the size the hook gives it (a page gives its
+// snapshots all of the device's pixels there); a minimised window's turn
+// does not call it.
+TEST_F(WindowProcTest, TheHostsHookBeforeAFrameFollowsTheKeysAndSizesTheFrame) {
+    delete record.scene;
+    ManualClock clock;
+    SceneOptions options;
+    options.time = clock.source();
+    record.scene = new Kaleidoscope(320, 240, options);
+    struct Seen {
+        int calls = 0;
+        float reflections = 0;
+    } seen;
+    FrameHost host;
+    host.messagesOf = record.windowHandle;
+    host.context = &seen;
+    host.beforeFrame = [](GlWindow& window, void* context) {
+        Seen& seen = *static_cast<Seen*>(context);
+        ++seen.calls;
+        seen.reflections = window.scene->nbrReflections;
+        windowProc(window.windowHandle, WM_SIZE, SIZE_RESTORED, MAKELPARAM(160, 120));
+    };
+    const int framesBefore = record.scene->frameCount;
+    PostMessageA(record.windowHandle, WM_KEYDOWN, '1', 1);
+    EXPECT_EQ(runFrameTurn(record, host), FrameTurn::drew);
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_FLOAT_EQ(seen.reflections, 5.0f);
+    EXPECT_EQ(record.scene->width, 160);
+    EXPECT_EQ(record.scene->height, 120);
+    EXPECT_EQ(record.scene->frameCount, framesBefore + 1);
+
+    send(WM_SIZE, SIZE_MINIMIZED, 0);
+    EXPECT_EQ(runFrameTurn(record, host), FrameTurn::hidden);
+    EXPECT_EQ(seen.calls, 1);
+    send(WM_SIZE, SIZE_RESTORED, MAKELPARAM(320, 240));
+    delete record.scene;
+    record.scene = nullptr;
+}
+
 // Several windows of one thread (a screen saver's monitors), each with its own
 // context and scene: a turn draws every visible window once, a minimised one
 // not at all, and the wait after it is the shortest of the drawn windows'

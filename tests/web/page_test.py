@@ -4,7 +4,9 @@ canvas following the window and the device scale, a hidden tab, the
 gallery's stills drawn by the page against the committed pictures
 (docs/images, shown by the README and docs/keys.md); on a phone's touch
 screen the bar of commands and the swipe; a look shared by its address; the
-page opened again offline with its manifest; and hostile addresses.
+page opened again offline with its manifest; hostile addresses; and the page
+as an ambient display: the screen's wake lock, the pixel ratio the frames
+can hold at a phone's device scale 3, and the pointer out of the way.
 
     /usr/bin/python3 tests/web/page_test.py [BUILD_DIR]   (default: build-web)
 """
@@ -32,9 +34,17 @@ OVERLAY_COLOUR = (128, 128, 191)
 # more than 32 levels apart (the overlay's glyphs come from another font).
 STILL_MEAN_BOUND = 2.0
 STILL_FAR_SHARE_BOUND = 0.005
-# A phone's viewport in CSS pixels (at device scale 1 here: SwiftShader draws
-# three times the pixels slowly; tools/web/measure-page.py measures scale 3).
+# A phone's viewport in CSS pixels (at device scale 1 here, but for the
+# pixel ratio's test: SwiftShader draws three times the pixels slowly), and
+# a phone's device scale.
 PHONE = (390, 844)
+PHONE_SCALE = 3
+# The frames a second the page must hold at the phone's viewport and device
+# scale within its first 20 s (at the scale's own pixels SwiftShader draws
+# 4 to 8); the last 4 s of the 20 are measured.
+PHONE_RATE = 20
+PHONE_SECONDS = 20
+PHONE_MEASURED_SECONDS = 4
 # The page's WebAssembly memory under any address is bounded by the page's
 # own at the same size with the most reflections (the address's own parts
 # are bounded to a few KB).
@@ -55,6 +65,8 @@ class PageTest(unittest.TestCase):
 
     def open_live(self, width=640, height=480, scale=1):
         self.page.open("", width, height, scale)
+        # These tests measure the canvas: all of its pixels.
+        self.page.hold_all_pixels()
         # The line of keys lies over the canvas in its screenshots.
         self.page.script("document.getElementById('keys').style.display = 'none'")
         self.page.wait_frames(2)
@@ -119,6 +131,15 @@ class Keys(PageTest):
         self.assertLess(self.overlay_pixels(self.page.canvas()), 20)
         self.assertGreater(self.overlay_pixels(self.after_keys("t")), 150)
 
+    def test_t_shows_the_pixel_ratio_under_the_statistics(self):
+        self.open_live()
+        self.page.press(["t", "p"])
+        image = pd.snapshot(self.page, 640, 480)
+        # The fifth line, at 160 of the overlay's 480, under the four of
+        # the scene.
+        line = image[147:166, 40:320]
+        self.assertGreater(int((abs(line - OVERLAY_COLOUR).max(axis=2) <= 3).sum()), 60)
+
     def test_p_downloads_the_frame_as_a_png_of_the_canvas_size(self):
         self.open_live()
         self.page.press("p")
@@ -174,26 +195,65 @@ class CanvasSize(PageTest):
         self.assertEqual(css, [400, 300])
 
 
+# Counts the page's animation frames (window.animationFrames) from the
+# page's first script on.
+COUNT_ANIMATION_FRAMES = """
+window.animationFrames = 0;
+(function(request) {
+  window.requestAnimationFrame = function(callback) {
+    return request.call(window, function(time) { ++window.animationFrames; callback(time); });
+  };
+})(window.requestAnimationFrame);
+"""
+
+
+def add_page_script(page, source):
+    """A script run first on every page the browser loads from now on; the
+    identifier to take it away again."""
+    return page.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                       {"source": source})["identifier"]
+
+
+def remove_page_script(page, identifier):
+    page.driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                                {"identifier": identifier})
+
+
+def hide_page_for(page, seconds):
+    """Hides the page behind a tab of its own for a while, then shows it
+    again: the test cannot look at a tab without bringing it to the front."""
+    driver = page.driver
+    shown = driver.current_window_handle
+    driver.switch_to.new_window("tab")
+    time.sleep(seconds)
+    driver.close()
+    driver.switch_to.window(shown)
+
+
 class HiddenTab(PageTest):
     def test_a_hidden_tab_draws_nothing_until_shown_again(self):
-        self.open_live()
-        # The page notes its frame count at each change of visibility; the
-        # test cannot look at a tab without bringing it to the front.
+        script = add_page_script(self.page, COUNT_ANIMATION_FRAMES)
+        try:
+            self.open_live()
+        finally:
+            remove_page_script(self.page, script)
+        # The page notes its frames and animation frames at each change of
+        # visibility.
         self.page.script(
             "window.visibilityLog = [];"
             " document.addEventListener('visibilitychange', function() {"
             "   window.visibilityLog.push([document.visibilityState,"
-            "                              Module._glimmoraFrameCount()]); })")
-        driver = self.page.driver
-        shown = driver.current_window_handle
-        driver.switch_to.new_window("tab")
-        time.sleep(1.5)
-        driver.close()
-        driver.switch_to.window(shown)
+            "     Module._glimmoraFrameCount(), window.animationFrames, performance.now()]); })")
+        hide_page_for(self.page, 1.5)
         self.page.wait_frames(3)
         log = self.page.script("return window.visibilityLog")
-        self.assertEqual([state for state, _ in log], ["hidden", "visible"])
-        self.assertEqual(log[0][1], log[1][1])
+        self.assertEqual([entry[0] for entry in log], ["hidden", "visible"])
+        (_, frames0, animation0, at0), (_, frames1, animation1, at1) = log
+        print("hidden for %.2f s: %d frames drawn, %d animation frames"
+              % ((at1 - at0) / 1000, frames1 - frames0, animation1 - animation0))
+        self.assertGreater(at1 - at0, 1000)
+        self.assertEqual(frames1, frames0)
+        self.assertEqual(animation1, animation0)
 
 
 class GalleryStills(PageTest):
@@ -225,6 +285,7 @@ class Touch(PageTest):
     def test_a_tap_shows_the_bar_of_labelled_buttons_which_hides_again(self):
         width, height = PHONE
         self.page.open("", width, height, touch=True)
+        self.page.hold_all_pixels()
         self.assertTrue(self.page.script("return matchMedia('(pointer: coarse)').matches"))
         self.assertIn("Tap", self.page.script("return document.getElementById('keys').textContent"))
         # Hidden, the bar is nothing on the page: the canvas has it all.
@@ -237,7 +298,8 @@ class Touch(PageTest):
         labels = self.page.script(
             "return Array.from(document.querySelectorAll('#bar > *'),"
             " function(b) { return [b.tagName, b.textContent.trim()]; })")
-        self.assertEqual(len(labels), 10)
+        # The last keeps the screen on: this browser has a wake lock.
+        self.assertEqual(len(labels), 11)
         for tag, label in labels:
             self.assertEqual(tag, "BUTTON")
             self.assertTrue(label)
@@ -298,6 +360,7 @@ class Touch(PageTest):
     def test_statistics_and_full_screen_buttons(self):
         width, height = PHONE
         self.page.open("", width, height, touch=True)
+        self.page.hold_all_pixels()
         self.page.script("document.getElementById('keys').style.display = 'none'")
         overlay = lambda image: int(
             (abs(image[60:140, 40:320] - OVERLAY_COLOUR).max(axis=2) <= 3).sum())
@@ -378,6 +441,192 @@ class SharedLook(PageTest):
         self.assertLess(far, STILL_FAR_SHARE_BOUND)
 
 
+# Logs the page's screen wake locks (window.wakeLog) from its first script
+# on: each request, with the page's visibility and the frames drawn by then,
+# and each lock granted and let go.
+WAKE_LOG = """
+window.wakeLog = [];
+(function() {
+  if (!window.WakeLock) return;
+  var request = WakeLock.prototype.request;
+  WakeLock.prototype.request = function() {
+    var frames = typeof Module !== 'undefined' && Module.calledRun ? Module._glimmoraFrameCount() : 0;
+    window.wakeLog.push(['request', document.visibilityState, frames]);
+    return request.apply(this, arguments).then(function(lock) {
+      window.wakeLog.push(['granted', document.visibilityState]);
+      lock.addEventListener('release', function() {
+        window.wakeLog.push(['released', document.visibilityState]);
+      });
+      return lock;
+    });
+  };
+})();
+"""
+
+# A browser without a wake lock, its page's errors kept in window.pageErrors.
+NO_WAKE_LOCK = """
+delete Navigator.prototype.wakeLock;
+window.pageErrors = [];
+window.addEventListener('error', function(event) { window.pageErrors.push(event.message); });
+window.addEventListener('unhandledrejection', function(event) {
+  window.pageErrors.push(String(event.reason));
+});
+"""
+
+
+class ScreenKeptOn(PageTest):
+    def wake_log(self, expected, timeout=10):
+        """The wake locks' log (kind and visibility) once it is as long as
+        `expected`, or as it is after `timeout` seconds."""
+        deadline = time.time() + timeout
+        while True:
+            log = [entry[:2] for entry in self.page.script("return window.wakeLog")]
+            if len(log) >= len(expected) or time.time() > deadline:
+                return log
+            time.sleep(0.05)
+
+    def status(self):
+        return self.page.script("return document.getElementById('status').textContent")
+
+    def test_the_screen_kept_on_while_shown_and_drawing_and_let_sleep(self):
+        script = add_page_script(self.page, WAKE_LOG)
+        try:
+            self.page.open("")
+        finally:
+            remove_page_script(self.page, script)
+        # Asked for once the scene has drawn.
+        expected = [["request", "visible"], ["granted", "visible"]]
+        self.assertEqual(self.wake_log(expected), expected)
+        self.assertGreaterEqual(self.page.script("return window.wakeLog[0][2]"), 1)
+        # Hidden, the browser lets the lock go; shown, the page asks again.
+        hide_page_for(self.page, 1)
+        expected += [["released", "hidden"], ["request", "visible"], ["granted", "visible"]]
+        self.assertEqual(self.wake_log(expected), expected)
+        # W lets the screen sleep: the lock goes, and none is asked for when
+        # the page is shown again.
+        self.page.press(["w"])
+        expected += [["released", "visible"]]
+        self.assertEqual(self.wake_log(expected), expected)
+        self.assertIn("The screen may sleep", self.status())
+        self.assertEqual(self.page.script(
+            "return document.getElementById('wake').getAttribute('aria-pressed')"), "false")
+        hide_page_for(self.page, 1)
+        self.page.wait_frames(3)
+        self.assertEqual(self.wake_log(expected + [None], timeout=1), expected)
+        # W again keeps it on.
+        self.page.press(["w"])
+        expected += [["request", "visible"], ["granted", "visible"]]
+        self.assertEqual(self.wake_log(expected), expected)
+        self.assertIn("The screen stays on", self.status())
+        # The bar's button does what W does.
+        self.page.driver.find_element("id", "canvas").click()
+        self.page.driver.find_element("id", "wake").click()
+        expected += [["released", "visible"]]
+        self.assertEqual(self.wake_log(expected), expected)
+        self.assertIn("The screen may sleep", self.status())
+        print("wake locks: " + ", ".join("%s (%s)" % tuple(entry) for entry in expected))
+
+    def test_without_a_wake_lock_the_page_draws_and_has_no_button(self):
+        script = add_page_script(self.page, NO_WAKE_LOCK)
+        try:
+            self.page.open("")
+        finally:
+            remove_page_script(self.page, script)
+        self.assertFalse(self.page.script("return 'wakeLock' in navigator"))
+        self.assertTrue(self.page.script("return document.getElementById('wake').hidden"))
+        self.page.press(["w"])
+        deadline = time.time() + 5
+        while "cannot keep the screen on" not in self.status() and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertIn("cannot keep the screen on", self.status())
+        hide_page_for(self.page, 0.5)
+        self.page.wait_frames(5)
+        self.assertEqual(self.page.script("return window.pageErrors"), [])
+
+
+class PixelRatio(PageTest):
+    """The drawing buffer at the pixel ratio the page's frames can hold: at
+    a phone's viewport and device scale SwiftShader draws far fewer than 20
+    frames a second at all of the device's pixels."""
+
+    def test_a_phone_settles_at_a_ratio_that_holds_the_rate_and_snaps_all_pixels(self):
+        width, height = PHONE
+        opened = time.time()
+        self.page.open("", width, height, PHONE_SCALE, touch=True)
+        read = ("return [Module._glimmoraFrameCount(), performance.now(),"
+                " Module._glimmoraPixelRatio()]")
+        samples = []
+        while time.time() - opened < PHONE_SECONDS:
+            samples.append([time.time() - opened] + self.page.script(read))
+            time.sleep(0.25)
+        end = samples[-1]
+        first = next(sample for sample in samples
+                     if sample[0] >= end[0] - PHONE_MEASURED_SECONDS)
+        rate = (end[1] - first[1]) * 1000.0 / (end[2] - first[2])
+        ratio = end[3]
+        changed = [later[0] for earlier, later in zip(samples, samples[1:])
+                   if later[3] != earlier[3]]
+        bound = pd.load_scaled_rate(PHONE_RATE)
+        print("phone %d x %d at %d: ratio %.2f (canvas %d x %d), settled %.1f s after opening;"
+              " %.1f frames a second over %.1f to %.1f s (bound %.1f, load %.1f)"
+              % (width, height, PHONE_SCALE, ratio, *self.page.canvas_size(),
+                 changed[-1] if changed else 0, rate, first[0], end[0], bound,
+                 os.getloadavg()[0]))
+        self.assertLess(ratio, PHONE_SCALE)
+        self.assertGreaterEqual(ratio, 0.5)
+        self.assertGreaterEqual(rate, bound)
+        # The canvas keeps its place and size on the page; its buffer has
+        # the ratio's pixels (halves rounded up).
+        self.assertEqual(self.page.script(
+            "var r = document.getElementById('canvas').getBoundingClientRect();"
+            " return [r.width, r.height]"), [width, height])
+        self.assertEqual(self.page.canvas_size(),
+                         (int(width * ratio + 0.5), int(height * ratio + 0.5)))
+        # A snapshot has all of the device's pixels, then the page goes on
+        # at its ratio.
+        self.page.press(["p"])
+        snapshot = pd.snapshot(self.page, width * PHONE_SCALE, height * PHONE_SCALE)
+        self.assertEqual(snapshot.shape, (height * PHONE_SCALE, width * PHONE_SCALE, 3))
+        self.assertGreater(snapshot.mean(), 10)
+        self.page.wait_frames(3)
+        self.assertLess(self.page.pixel_ratio(), PHONE_SCALE)
+
+
+class Pointer(PageTest):
+    def cursor(self):
+        return self.page.script(
+            "return getComputedStyle(document.getElementById('canvas')).cursor")
+
+    def move_mouse(self, x, y):
+        self.page.driver.execute_cdp_cmd("Input.dispatchMouseEvent",
+                                         {"type": "mouseMoved", "x": x, "y": y})
+
+    def test_a_still_pointer_hides_in_full_screen_and_shows_when_moved(self):
+        self.open_live()
+        self.page.press([KeyCodes.F1])
+        deadline = time.time() + 5
+        while not self.page.script("return document.fullscreenElement !== null") \
+                and time.time() < deadline:
+            time.sleep(0.05)
+        self.assertTrue(self.page.script("return document.fullscreenElement !== null"))
+        try:
+            self.move_mouse(300, 200)
+            moved = time.time()
+            self.assertEqual(self.cursor(), "auto")
+            while self.cursor() != "none" and time.time() < moved + 10:
+                time.sleep(0.05)
+            hidden_after = time.time() - moved
+            self.assertEqual(self.cursor(), "none")
+            self.assertGreater(hidden_after, 2.5)
+            self.move_mouse(310, 205)
+            self.assertEqual(self.cursor(), "auto")
+            print("pointer hidden %.1f s after the last motion, shown again on motion"
+                  % hidden_after)
+        finally:
+            self.page.script("document.exitFullscreen()")
+
+
+
 class Installable(unittest.TestCase):
     """The page opened again without a network, from its service worker's
     cache; its web app manifest as the browser reads it."""
@@ -412,11 +661,14 @@ class Installable(unittest.TestCase):
                 "uploadThroughput": -1})
             page.open("?reflections=5")
             self.assertTrue(page.script("return navigator.serviceWorker.controller !== null"))
+            page.hold_all_pixels()
             page.script("document.getElementById('keys').style.display = 'none'")
             page.wait_frames(3)
-            samples = pd.polar_samples(page.canvas())
-            self.assertLess(pd.wedge_mirror_difference(samples, 72),
-                            0.4 * pd.wedge_mirror_difference(samples, 36))
+            # At half degrees, as the figure's own test samples it (its
+            # mirrors lie between whole degrees).
+            samples = pd.polar_samples(page.canvas(), angles=720)
+            self.assertLess(pd.wedge_mirror_difference(samples, 144),
+                            0.4 * pd.wedge_mirror_difference(samples, 72))
         finally:
             page.close()
             if server:

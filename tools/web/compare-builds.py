@@ -28,7 +28,9 @@ STILLS = [(name, pd.GALLERY_SEED, width, height, keys)
 # Logs each WebGL 2 call into window.glimmoraCalls before the page's script
 # runs. Emscripten hands memory over as the whole heap with an offset, so
 # the heap itself is logged as the bytes the call reads: a hash of them and
-# their count (readPixels writes, so its heap is left out).
+# their count (readPixels writes, so its heap is left out); the offset, an
+# address in the heap that moves with any change to the program's data, is
+# logged as "offset".
 CALL_LOG = r"""
 (function() {
   window.glimmoraCalls = [];
@@ -44,6 +46,12 @@ CALL_LOG = r"""
     if (name === 'texSubImage2D') return [args[9], args[4] * args[5] * bytesPerPixel[args[6]]];
     return [0, 0];
   }
+  // The offset into the heap comes right after the heap, but for
+  // bufferData's (after its usage).
+  function wholeHeap(a) { return ArrayBuffer.isView(a) && a.byteLength === a.buffer.byteLength; }
+  function heapOffset(name, args, i) {
+    return name === 'bufferData' ? i === 3 && wholeHeap(args[1]) : i > 0 && wholeHeap(args[i - 1]);
+  }
   var proto = WebGL2RenderingContext.prototype;
   Object.getOwnPropertyNames(proto).forEach(function(name) {
     var property = Object.getOwnPropertyDescriptor(proto, name);
@@ -53,7 +61,9 @@ CALL_LOG = r"""
       var logged = [];
       for (var i = 0; i < arguments.length; ++i) {
         var a = arguments[i];
-        if (!ArrayBuffer.isView(a)) {
+        if (heapOffset(name, arguments, i)) {
+          logged.push('offset');
+        } else if (!ArrayBuffer.isView(a)) {
           logged.push(typeof a === 'object' && a !== null ? Object.prototype.toString.call(a) : a);
         } else if (a.byteLength === a.buffer.byteLength && name !== 'readPixels') {
           var read = heapRead(name, arguments);

@@ -110,6 +110,17 @@ class Page:
                 raise AssertionError("fewer than %d frames in %d s" % (count, timeout))
             time.sleep(0.02)
 
+    def hold_all_pixels(self):
+        """Keeps the page at all of the device's pixels from its next frame
+        on, for a test that measures the canvas (the page draws fewer while
+        its frames run late), and waits for that frame."""
+        self.script("Module._glimmoraHoldAllPixels(1)")
+        self.wait_frames(1)
+
+    def pixel_ratio(self):
+        """The drawing buffer's pixels per CSS pixel now."""
+        return self.script("return Module._glimmoraPixelRatio()")
+
     def press(self, keys):
         """Sends keys to the page as a user types them (selenium Keys too)."""
         from selenium.webdriver.common.action_chains import ActionChains
@@ -168,6 +179,15 @@ class Page:
                 return None
             time.sleep(0.05)
         return path
+
+
+def load_scaled_rate(rate):
+    """A rate the test asks for, lowered as the machine's load grows past
+    two runnable processes a core (tests/toolbox.sh's load_scaled_bound,
+    for rates): on a machine shared with other work the browser gets less
+    of it."""
+    share = os.getloadavg()[0] / os.cpu_count() / 2
+    return rate / max(1.0, share)
 
 
 def polar_samples(image, radius_fraction=(0.1, 0.9), angles=360, radii=40):
