@@ -106,6 +106,13 @@ start_gnome_shell() {
         ((SECONDS < deadline)) || fail "gnome-shell does not answer"
         sleep 0.1
     done
+    # Its start-up animation ends by showing the other monitors' backgrounds,
+    # hidden until then; an overview hidden before it has ended (as the tests
+    # hide it) can keep it from ever ending on shell 48.
+    until [[ $(shell_eval '!Main.layoutManager._startingUp' 2>/dev/null) == true ]]; do
+        ((SECONDS < deadline)) || fail "gnome-shell's start-up animation did not end"
+        sleep 0.1
+    done
     export WAYLAND_DISPLAY=wayland-0
     echo "gnome-shell ready in $(awk -v a="$started" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }') s"
 }
