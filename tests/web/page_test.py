@@ -731,7 +731,14 @@ class HostileAddresses(PageTest):
                 memory = self.page.script("return Module._glimmoraMemoryBytes()")
                 given = [text for text in self.page.script("return window.consoleWarnings")
                          if text.startswith("glimmora: address:")]
+                # A figure is dark now and then as its tiles drift: a few
+                # looks half a second apart, not one.
                 image = self.page.canvas()
+                for _ in range(4):
+                    if image.mean() > 10:
+                        break
+                    time.sleep(0.5)
+                    image = self.page.canvas()
                 x, y = pd.brightness_centre(image)
                 print("%-22s first frame %.2f s, memory %.1f MB, %d warnings, mean level %.0f"
                       % (name, seconds, memory / 1e6, len(given), image.mean()))
