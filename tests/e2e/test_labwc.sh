@@ -57,23 +57,8 @@ done
 [[ ! -s "$WORK_DIR/stderr" ]] || fail "the wallpaper wrote: $(cat "$WORK_DIR/stderr")"
 
 # --- The overlay, ended by its own key ---------------------------------------
-# A window that has the keyboard (labwc focuses a new window), and a virtual
-# keyboard that stays; the window gets a control key first.
-stdbuf -oL wev >"$WORK_DIR/wev.log" 2>&1 &
-track_pid $!
-wtype -s 86400000 -k F24 &
-track_pid $!
-deadline=$((SECONDS + 10))
-until grep -q "wl_keyboard\] keymap" "$WORK_DIR/wev.log"; do
-    ((SECONDS < deadline)) || fail "wev never got the keyboard: $(tail -n3 "$WORK_DIR/wev.log")"
-    sleep 0.05
-done
-deadline=$((SECONDS + 20))
-until grep -q "sym: a" "$WORK_DIR/wev.log"; do
-    ((SECONDS < deadline)) || fail "the window below never got a key: $(tail -n3 "$WORK_DIR/wev.log")"
-    wtype a
-    sleep 0.3
-done
+# A window that has the keyboard (labwc focuses a new window).
+start_key_window
 
 WAYLAND_DEBUG=client "$program" --layer overlay --exit-on-activity --output HEADLESS-1 \
     --reflections 10 2>"$WORK_DIR/overlay.log" &

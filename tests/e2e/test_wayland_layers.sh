@@ -160,25 +160,7 @@ done
 # --- The screen saver: an overlay started by swayidle, ended by the user --
 # It runs alone: only its figure can show on HEADLESS-1 (over the window
 # below), so a figure there means the overlay is up.
-# A window below that has the keyboard, and a control key that reaches it.
-stdbuf -oL wev >"$WORK_DIR/wev.log" 2>&1 &
-track_pid $!
-# The seat has no keyboard until wtype makes one. wev once crashed (SIGSEGV)
-# in a whole run as the first keys came: the keys wait until it has the
-# keyboard's keymap.
-wtype -s 86400000 -k F24 &
-track_pid $!
-deadline=$((SECONDS + 10))
-until grep -q "wl_keyboard\] keymap" "$WORK_DIR/wev.log"; do
-    ((SECONDS < deadline)) || fail "wev never got the keyboard: $(tail -n3 "$WORK_DIR/wev.log")"
-    sleep 0.05
-done
-deadline=$((SECONDS + 20))
-until grep -q "sym: a" "$WORK_DIR/wev.log"; do
-    ((SECONDS < deadline)) || fail "the window below never got a key: $(tail -n3 "$WORK_DIR/wev.log")"
-    wtype a
-    sleep 0.3
-done
+start_key_window
 
 swayidle -w timeout 600 "'$program' --layer overlay --exit-on-activity --reflections 10; echo \$? >'$WORK_DIR/saver.code'" \
     >"$WORK_DIR/swayidle.log" 2>&1 &

@@ -83,6 +83,30 @@ wait_for_figure() {
     done
 }
 
+# A window below that has the keyboard: wev, printing the keys it gets to
+# WORK_DIR/wev.log, and a virtual keyboard that stays (the seat has no
+# keyboard until wtype makes one). Returns once a control key "a" has reached
+# the window; wev once crashed (SIGSEGV) in a whole run as the first keys
+# came, so the keys wait until it has the keyboard's keymap.
+start_key_window() {
+    local deadline
+    stdbuf -oL wev >"$WORK_DIR/wev.log" 2>&1 &
+    track_pid $!
+    wtype -s 86400000 -k F24 &
+    track_pid $!
+    deadline=$((SECONDS + 10))
+    until grep -q "wl_keyboard\] keymap" "$WORK_DIR/wev.log"; do
+        ((SECONDS < deadline)) || fail "wev never got the keyboard: $(tail -n3 "$WORK_DIR/wev.log")"
+        sleep 0.05
+    done
+    deadline=$((SECONDS + 20))
+    until grep -q "sym: a" "$WORK_DIR/wev.log"; do
+        ((SECONDS < deadline)) || fail "the window below never got a key: $(tail -n3 "$WORK_DIR/wev.log")"
+        wtype a
+        sleep 0.3
+    done
+}
+
 # --- KDE Plasma's compositor, headless --------------------------------------
 
 # Starts KWin's virtual backend with COUNT outputs of SIZE ("1024x768"),
